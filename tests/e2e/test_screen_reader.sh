@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A drill as a screen reader follows it: through AT-SPI the message area holds the question,
+# then the answer, and the status line its text, and each new text is announced; Alt+R during
+# the exam retries the card, which comes back after the next one. Skipped (77) only when no accessibility bus can be started.
+set -euo pipefail
+source "$(dirname "$0")/program.sh"
+reader="$(cd "$(dirname "$0")" && pwd)/screen_reader.py"
+# Debian's own interpreter: the bindings are its package, not any other Python's on PATH.
+python=/usr/bin/python3
+prepare_work_folder "$1"
+
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+command -v dbus-launch >/dev/null || skip "no dbus-launch"
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher"
+"$python" -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
+
+# A private session bus and accessibility bus, ended with the check.
+eval "$(dbus-launch --sh-syntax)"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+launcher=$!
+listener=""
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill $listener "$launcher" "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+wait_until "$python" "$reader" ready 2>/dev/null || skip "the accessibility bus did not start"
+
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
+cat >Drill.txt <<'DECK'
+[About]
+Title=Drill
+[Card]
+Question.Text=One
+Answer.Text=Uno
+[Card]
+Question.Text=Two
+Answer.Text=Dos
+DECK
+
+read_text() { "$python" "$reader" text "$1" 2>/dev/null; }
+reads() { [[ "$(read_text "$1")" == *"$2"* ]]; }
+expect_read() {
+  wait_until reads "$1" "$2" || fail "$1 reads '$(read_text "$1")', not '$2'"
+}
+
+# Listening before the program starts, so that it knows from the start that someone listens.
+"$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
+listener=$!
+wait_until grep -qs '^listening$' spoken.txt || skip "no listener on the accessibility bus"
+announced() { grep -qs "^insert	$1	.*$2" spoken.txt; }
+expect_announced() {
+  wait_until announced "$1" "$2" || fail "$1 did not announce '$2': $(cat spoken.txt)"
+}
+
+start_program "$work/Drill.txt"
+wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open"
+expect_read Messages "Drill"
+press "$window" F2
+expect_read Messages "Q. One"
+expect_read Status "Card 1 of 2"
+expect_announced Messages "Q. One"
+expect_announced Status "Card 1 of 2"
+press "$window" alt+p
+expect_read Messages "A. Uno"
+expect_announced Messages "A. Uno"
+press "$window" alt+r
+expect_read Messages "Q. Two"
+press "$window" alt+p alt+p
+expect_read Messages "Q. One"
+expect_read Status "Card 2 of 2"
+press "$window" Escape
+expect_read Messages "Stopped."
+exit_program
