@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -30,26 +33,29 @@ template <typename TCard> auto CardFields(TCard& card)
 
 // Takes the first section of that name out of the list and reads the keys into the fields;
 // the fields change only once every value has been read.
-template <std::size_t N>
+template <typename TField, std::size_t N>
 void ReadSection(TNimbaEntries& entries, const std::string& name,
-                 const std::array<std::string, N>& keys, const std::array<std::string*, N>& fields)
+                 const std::array<std::string, N>& keys, const std::array<TField*, N>& fields)
 {
     TAutoPointer<TNimbaEntry> entry(entries.Extract(name));
     std::array<std::string, N> values;
     entry->TakeValues(keys, values);
+    std::array<TField, N> read;
     for (std::size_t i = 0; i < N; ++i)
-        fields[i]->swap(values[i]);
+        read[i] = std::move(values[i]);
+    using std::swap;
+    for (std::size_t i = 0; i < N; ++i)
+        swap(*fields[i], read[i]);
 }
 
 // Appends one section of that name holding the non-empty fields.
-template <std::size_t N>
+template <typename TField, std::size_t N>
 void WriteSection(TNimbaEntries& entries, const std::string& name,
-                  const std::array<std::string, N>& keys,
-                  const std::array<const std::string*, N>& fields)
+                  const std::array<std::string, N>& keys, const std::array<const TField*, N>& fields)
 {
     TAutoPointer<TNimbaEntry> entry(new TNimbaEntry);
     for (std::size_t i = 0; i < N; ++i)
-        entry->WriteString(keys[i], *fields[i]);
+        entry->WriteString(keys[i], std::string(std::string_view(*fields[i])));
     entries.Add(name, entry.Release());
 }
 } // namespace
@@ -104,20 +110,23 @@ int TNimbaCards::IndexOf(const TNimbaCard* card) const
 
 void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
 {
+    TCompactTextStore texts;
     TObjectBlocks<TNimbaCard> store;
     TTypedObjectList<TNimbaCard> loaded(false);
-    // Room for the most cards the list can hold, so that neither grows while loading.
-    store.Reserve(static_cast<std::size_t>(entries.Count()));
-    loaded.SetCapacity(entries.Count());
-    while (entries.SectionExists(CardSection))
-    {
-        TNimbaCard* card = store.New();
-        card->LoadFromEntries(entries);
-        loaded.Add(card);
-    }
+    // Each card is read as its own LoadFromEntries reads it, without an entry in between.
+    entries.ExtractEach(CardSection, CardKeys,
+                        [&](std::span<const std::string_view> values)
+                        {
+                            TNimbaCard* card = store.New();
+                            loaded.Add(card);
+                            const auto fields = CardFields(*card);
+                            for (std::size_t i = 0; i < fields.size(); ++i)
+                                *fields[i] = texts.Add(values[i]);
+                        });
     FList.Assign(loaded);
-    // The previous cards go to the local store, which destroys them.
+    // The previous cards and their texts go to the local stores, which destroy them.
     FStore.Swap(store);
+    FTexts.Swap(texts);
 }
 
 void TNimbaCards::SaveToEntries(TNimbaEntries& entries) const

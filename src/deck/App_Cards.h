@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tovi_compacttexts.h"
+#include "Tovi_compacttextstores.h"
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
 #include "Tovi_typedlists.h"
@@ -19,8 +21,8 @@ public:
     virtual void Assign(const TNimbaPage& source);
     virtual bool HasFile() const;
 
-    std::string Text;
-    std::string File;
+    TCompactText Text;
+    TCompactText File;
 };
 
 // One card: question and answer pages, a hint and a note.
@@ -41,8 +43,8 @@ public:
 
     TNimbaPage Question;
     TNimbaPage Answer;
-    std::string Hint;
-    std::string Note;
+    TCompactText Hint;
+    TCompactText Note;
 };
 
 // The cards of a deck in deck order; the list owns them.
@@ -66,7 +68,9 @@ public:
     virtual void SaveToEntries(TNimbaEntries& entries) const;
 
 private:
-    // The cards live in blocks; the list only points at them.
+    // The cards live in blocks and the texts of loaded cards in a store beside them; the list
+    // only points at the cards.
+    TCompactTextStore FTexts;
     TObjectBlocks<TNimbaCard> FStore;
     TTypedObjectList<TNimbaCard> FList{false};
 };

@@ -44,53 +44,15 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first);
 }
 
-// Finds line breaks with memchr, remembering the next CR and the next LF so that every byte
-// is searched at most once for each, whatever mix of line breaks the text uses.
-class TLineBreakFinder
-{
-public:
-    explicit TLineBreakFinder(std::string_view text)
-        : FText(text), FNextCR(Find(0, '\r')), FNextLF(Find(0, '\n'))
-    {
-    }
-
-    // Position of the first CR or LF from that position on; the text's size when none.
-    std::size_t Next(std::size_t from)
-    {
-        if (FNextCR < from)
-            FNextCR = Find(from, '\r');
-        if (FNextLF < from)
-            FNextLF = Find(from, '\n');
-        return std::min(FNextCR, FNextLF);
-    }
-
-private:
-    std::size_t Find(std::size_t from, char c) const
-    {
-        if (from >= FText.size())
-            return FText.size();
-        const void* found = std::memchr(FText.data() + from, c, FText.size() - from);
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - FText.data())
-                     : FText.size();
-    }
-
-    std::string_view FText;
-    std::size_t FNextCR;
-    std::size_t FNextLF;
-};
-
 // Hands every line of the text to take, with the position where the next line starts:
 // CR LF, a lone LF and a lone CR each end a line, and the last line needs no terminator.
 template <typename TTake> void ForEachLine(std::string_view text, TTake&& take)
 {
     TLineBreakFinder breaks(text);
-    std::size_t start = 0;
-    while (start < text.size())
+    for (std::size_t start = 0; start < text.size();)
     {
         const std::size_t stop = breaks.Next(start);
-        std::size_t next = stop;
-        if (stop < text.size())
-            next += text[stop] == '\r' && text.substr(stop + 1, 1) == "\n" ? 2 : 1;
+        const std::size_t next = breaks.After(stop);
         take(text.substr(start, stop - start), next);
         start = next;
     }
@@ -107,23 +69,57 @@ bool IsHeader(std::string_view line)
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-// Hands the lines of a section's text to take as they are stored: trimmed, without empty
-// lines and comments, as key, "=" and value without blanks around the "=", or bare.
+// Hands a trimmed line to take as it is stored: without empty lines and comments, as key,
+// "=" and value without blanks around the "=", or bare.
+template <typename TTake> void StoreLine(std::string_view line, TTake&& take)
+{
+    if (line.empty() || line.front() == ';')
+        return;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        take(line, std::string_view(), false);
+    else
+        take(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), true);
+}
+
+// Hands the lines of a section's text to take as they are stored.
 template <typename TTake> void ForEachStoredLine(std::string_view text, TTake&& take)
 {
-    ForEachLine(text,
-                [&take](std::string_view line, std::size_t)
-                {
-                    line = Trim(line);
-                    if (line.empty() || line.front() == ';')
-                        return;
-                    const std::size_t equals = line.find('=');
-                    if (equals == std::string_view::npos)
-                        take(line, std::string_view(), false);
-                    else
-                        take(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), true);
-                });
+    ForEachLine(text, [&take](std::string_view line, std::size_t) { StoreLine(Trim(line), take); });
 }
+
+// Reads the keys of a section line by line: each key takes the value of the first line with
+// that key. found marks the keys seen.
+class TKeyReader
+{
+public:
+    TKeyReader(std::span<const std::string> keys, std::span<std::string_view> values)
+        : FKeys(keys), FValues(values)
+    {
+        std::fill(FValues.begin(), FValues.end(), std::string_view());
+    }
+
+    void operator()(std::string_view key, std::string_view value, bool keyed)
+    {
+        if (!keyed || FFound == AllFound())
+            return;
+        for (std::size_t i = 0; i < FKeys.size(); ++i)
+            if ((FFound & (Bit(i))) == 0 && SameText(key, FKeys[i]))
+            {
+                FValues[i] = value;
+                FFound |= Bit(i);
+                return;
+            }
+    }
+
+private:
+    static std::uint64_t Bit(std::size_t i) { return std::uint64_t(1) << i; }
+    std::uint64_t AllFound() const { return FKeys.size() == 64 ? ~0ull : Bit(FKeys.size()) - 1; }
+
+    std::span<const std::string> FKeys;
+    std::span<std::string_view> FValues;
+    std::uint64_t FFound = 0;
+};
 
 std::string StoredLine(std::string_view key, std::string_view value, bool keyed)
 {
@@ -133,22 +129,6 @@ std::string StoredLine(std::string_view key, std::string_view value, bool keyed)
     if (keyed)
         line.append(1, '=').append(value);
     return line;
-}
-
-std::size_t CountOf(std::string_view text, char c)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
-        ++count;
-    return count;
-}
-
-// An upper bound of the number of headers: each holds a "[" and a "]" and takes at least
-// three bytes with its line break. Room reserved but never filled costs no memory pages,
-// and the list then never grows while parsing.
-std::size_t MostSections(std::string_view text)
-{
-    return std::min({CountOf(text, '['), CountOf(text, ']'), text.size() / 3 + 1});
 }
 
 constexpr std::size_t MaxCursors = 8;
@@ -243,10 +223,8 @@ TNimbaEntry* TNimbaEntries::Extract(const std::string& name)
     TSection& section = FSections[index];
     std::unique_ptr<TNimbaEntry> entry =
         section.Entry ? std::move(section.Entry) : MakeEntry(section);
-    section.Extracted = true;
-    ++FExtracted;
-    if (FExtracted * 2 > FSections.size())
-        Pack();
+    MarkExtracted(section);
+    PackIfSparse();
     return entry.release();
 }
 
@@ -254,6 +232,7 @@ void TNimbaEntries::Add(const std::string& name, TNimbaEntry* entry)
 {
     // Owned from here on; a null entry stands for a section without lines.
     std::unique_ptr<TNimbaEntry> owned(entry);
+    ListAllSections();
     TSection section;
     section.Name = name;
     section.Entry = std::move(owned);
@@ -280,8 +259,41 @@ void TNimbaEntries::SaveToFile(const std::string& fileName) const
         throw EError("The program could not save the data.");
 }
 
+void TNimbaEntries::ExtractEach(const std::string& name, std::span<const std::string> keys,
+                                const TTakeValues& take)
+{
+    if (keys.size() > 64)
+        throw std::length_error("ExtractEach reads at most 64 keys.");
+    std::vector<std::string_view> values(keys.size());
+    std::vector<std::string> copies(keys.size());
+    // The sections listed so far come first in the text.
+    for (std::size_t index = FindListedSection(name); index < FSections.size();
+         index = FindListedSection(name))
+    {
+        TSection& section = FSections[index];
+        ReadValues(section, keys, values, copies);
+        MarkExtracted(section);
+        take(values);
+        PackIfSparse();
+    }
+    while (HasRest())
+    {
+        if (!FRest.Headed || !SameText(FRest.Name, name))
+        {
+            ListNextSection();
+            continue;
+        }
+        TKeyReader reader(keys, values);
+        const TSplit split =
+            SplitRest([&reader](std::string_view line) { StoreLine(line, reader); });
+        FRest = split.Next;
+        take(values);
+    }
+}
+
 std::string TNimbaEntries::GetText() const
 {
+    ListAllSections();
     std::string text;
     text.reserve(FText.size() + FText.size() / 8);
     const auto appendLine = [&text](std::string_view key, std::string_view value, bool keyed)
@@ -317,6 +329,7 @@ void TNimbaEntries::SetText(std::string_view text)
 
 int TNimbaEntries::Count() const
 {
+    ListAllSections();
     return static_cast<int>(FSections.size() - FExtracted);
 }
 
@@ -335,29 +348,62 @@ TNimbaEntry& TNimbaEntries::Entries(int index) const
     return *section.Entry;
 }
 
-// Finds the headers only: the lines between two headers are read when their entry is made.
+// Only keeps the text: sections are split off when they are looked for.
 void TNimbaEntries::Parse(std::string text)
 {
     std::vector<TSection> sections;
-    ReserveOnHugePages(sections, MostSections(text));
-    ForEachLine(text,
-                [&text, &sections](std::string_view line, std::size_t next)
-                {
-                    const std::string_view trimmed = Trim(line);
-                    if (!IsHeader(trimmed))
-                        return;
-                    if (!sections.empty())
-                        sections.back().End = static_cast<std::size_t>(line.data() - text.data());
-                    TSection section;
-                    section.Name = Trim(trimmed.substr(1, trimmed.size() - 2));
-                    section.Begin = next;
-                    section.End = text.size();
-                    sections.push_back(std::move(section));
-                });
     FText.swap(text);
     FSections.swap(sections);
+    FBreaks = TLineBreakFinder(FText);
+    FRest = TRest();
     FCursors.clear();
     FExtracted = 0;
+}
+
+bool TNimbaEntries::HasRest() const
+{
+    return FRest.Headed || FRest.Begin < FText.size();
+}
+
+// Walks the lines of the rest up to the next header, handing each trimmed line to takeLine,
+// and tells where the walk ended and what rest follows. Changes nothing.
+template <typename TTakeLine> TNimbaEntries::TSplit TNimbaEntries::SplitRest(TTakeLine&& takeLine) const
+{
+    const std::string_view text(FText);
+    for (std::size_t start = FRest.Begin; start < text.size();)
+    {
+        const std::size_t stop = FBreaks.Next(start);
+        const std::size_t next = FBreaks.After(stop);
+        const std::string_view line = Trim(text.substr(start, stop - start));
+        if (IsHeader(line))
+            return TSplit{FRest, start, TRest{Trim(line.substr(1, line.size() - 2)), next, true}};
+        takeLine(line);
+        start = next;
+    }
+    return TSplit{FRest, text.size(), TRest{std::string_view(), text.size(), false}};
+}
+
+void TNimbaEntries::ListNextSection() const
+{
+    const TSplit split = SplitRest([](std::string_view) {});
+    if (split.Section.Headed)
+    {
+        // Grown ahead, so that the push cannot fail after the section was made.
+        if (FSections.size() == FSections.capacity())
+            FSections.reserve(FSections.size() * 2 + 8);
+        TSection section;
+        section.Name = split.Section.Name;
+        section.Begin = split.Section.Begin;
+        section.End = split.End;
+        FSections.push_back(std::move(section));
+    }
+    FRest = split.Next;
+}
+
+void TNimbaEntries::ListAllSections() const
+{
+    while (HasRest())
+        ListNextSection();
 }
 
 std::string_view TNimbaEntries::StoredText(const TSection& section) const
@@ -368,15 +414,14 @@ std::string_view TNimbaEntries::StoredText(const TSection& section) const
 std::unique_ptr<TNimbaEntry> TNimbaEntries::MakeEntry(const TSection& section) const
 {
     auto entry = std::make_unique<TNimbaEntry>();
-    const std::string_view text = StoredText(section);
-    // Lines mostly end in LF or CR LF: then the lines take one allocation.
-    entry->Lines.reserve(CountOf(text, '\n') + 1);
-    ForEachStoredLine(text, [&entry](std::string_view key, std::string_view value, bool keyed)
+    ForEachStoredLine(StoredText(section),
+                      [&entry](std::string_view key, std::string_view value, bool keyed)
                       { entry->Lines.push_back(StoredLine(key, value, keyed)); });
     return entry;
 }
 
-std::size_t TNimbaEntries::FindSection(const std::string& name) const
+// The first listed section of that name; the number of listed sections when there is none.
+std::size_t TNimbaEntries::FindListedSection(const std::string& name) const
 {
     auto cursor = std::find_if(FCursors.begin(), FCursors.end(),
                                [&name](const TCursor& c) { return SameText(c.Name, name); });
@@ -394,6 +439,49 @@ std::size_t TNimbaEntries::FindSection(const std::string& name) const
     return index;
 }
 
+// The first section of that name, splitting off more of the text until one is found; the
+// number of sections when there is none.
+std::size_t TNimbaEntries::FindSection(const std::string& name) const
+{
+    std::size_t index = FindListedSection(name);
+    while (index == FSections.size() && HasRest())
+    {
+        ListNextSection();
+        index = FindListedSection(name);
+    }
+    return index;
+}
+
+void TNimbaEntries::MarkExtracted(TSection& section)
+{
+    section.Extracted = true;
+    ++FExtracted;
+}
+
+void TNimbaEntries::PackIfSparse() const
+{
+    if (FExtracted * 2 > FSections.size())
+        Pack();
+}
+
+// The values of a section split off the text are views into the text; those of an entry are
+// read as ReadString reads them, into copies.
+void TNimbaEntries::ReadValues(const TSection& section, std::span<const std::string> keys,
+                               std::span<std::string_view> values,
+                               std::span<std::string> copies) const
+{
+    if (!section.Entry)
+    {
+        ForEachStoredLine(StoredText(section), TKeyReader(keys, values));
+        return;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        copies[i] = section.Entry->ReadString(keys[i], std::string());
+        values[i] = copies[i];
+    }
+}
+
 void TNimbaEntries::Pack() const
 {
     if (FExtracted == 0)
@@ -405,6 +493,7 @@ void TNimbaEntries::Pack() const
 
 void TNimbaEntries::CheckIndex(int index) const
 {
+    ListAllSections();
     Pack();
     if (index < 0 || index >= Count())
         ListIndexError(index);

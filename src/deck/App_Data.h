@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Tovi_events.h"
+#include "Tovi_linebreaks.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +49,10 @@ private:
 class TNimbaEntries : public TObject
 {
 public:
+    // Receives the values of a section's keys, in the order of the keys, as ReadString with an
+    // empty default gives them; the views are valid during the call only.
+    using TTakeValues = std::function<void(std::span<const std::string_view> values)>;
+
     TNimbaEntries();
     ~TNimbaEntries() override;
     TNimbaEntries(const TNimbaEntries&) = delete;
@@ -64,6 +70,12 @@ public:
     virtual void LoadFromFile(const std::string& fileName);
     // Writes GetText safely; raises EError "The program could not save the data.".
     virtual void SaveToFile(const std::string& fileName) const;
+
+    // Removes every section of that name, in order, as Extract would one by one, and hands
+    // the values of the keys in each to take instead of an entry: no lines are copied. The
+    // keys must differ, at most 64; a section taken out stays out when take fails.
+    virtual void ExtractEach(const std::string& name, std::span<const std::string> keys,
+                     const TTakeValues& take);
 
     // Each section as its "[name]" line, its lines and an empty line, all ending in CR LF.
     std::string GetText() const;
@@ -91,18 +103,44 @@ private:
         std::string Name;
         std::size_t Index; // no section of that name is left before this position
     };
+    // The lines from Begin on, up to the next header, not yet split into a section: those of
+    // the section named Name when Headed, else those before the first header.
+    struct TRest
+    {
+        std::string_view Name;
+        std::size_t Begin = 0;
+        bool Headed = false;
+    };
+    struct TSplit
+    {
+        TRest Section;
+        std::size_t End;
+        TRest Next;
+    };
 
     void Parse(std::string text);
+    bool HasRest() const;
+    template <typename TTakeLine> TSplit SplitRest(TTakeLine&& takeLine) const;
+    void ListNextSection() const;
+    void ListAllSections() const;
     std::string_view StoredText(const TSection& section) const;
     std::unique_ptr<TNimbaEntry> MakeEntry(const TSection& section) const;
+    std::size_t FindListedSection(const std::string& name) const;
     std::size_t FindSection(const std::string& name) const;
+    void MarkExtracted(TSection& section);
+    void PackIfSparse() const;
+    void ReadValues(const TSection& section, std::span<const std::string> keys,
+                    std::span<std::string_view> values, std::span<std::string> copies) const;
     void Pack() const;
     void CheckIndex(int index) const;
 
-    // Parsing only finds the sections; an entry is made from its lines when it is needed,
-    // and Extract leaves gaps that are packed away later, so that loading a deck section by
-    // section stays linear in its size and never holds the whole deck twice.
+    // The text is split into sections only as far as a lookup needs, and ExtractEach walks
+    // the rest once, never listing the sections it takes. An entry is made from its lines
+    // when it is needed, and Extract leaves gaps that are packed away later. So loading a
+    // deck stays linear in its size and never holds the whole deck twice.
     std::string FText;
+    mutable TLineBreakFinder FBreaks;
+    mutable TRest FRest;
     mutable std::vector<TSection> FSections;
     mutable std::vector<TCursor> FCursors;
     mutable std::size_t FExtracted = 0;

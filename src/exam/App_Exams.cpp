@@ -48,12 +48,12 @@ const TNimbaPage& TExamCard::GetAnswer() const
 
 std::string TExamCard::GetHint() const
 {
-    return Card.Hint;
+    return Card.Hint.ToString();
 }
 
 std::string TExamCard::GetNote() const
 {
-    return Card.Note;
+    return Card.Note.ToString();
 }
 
 // TExamCards

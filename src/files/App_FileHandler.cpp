@@ -465,9 +465,9 @@ void TFileHandler::ExamCardChange()
 void TFileHandler::ExamQuestion()
 {
     const TNimbaPage& question = FExam->GetCard().GetQuestion();
-    FView->AddMessage("Q. " + question.Text);
+    FView->AddMessage("Q. " + question.Text.ToString());
     if (question.HasFile())
-        OpenPageFile(question.File);
+        OpenPageFile(question.File.ToString());
 }
 
 void TFileHandler::ExamHint()
@@ -481,9 +481,9 @@ void TFileHandler::ExamAnswer()
     const TExamCard& card = FExam->GetCard();
     const TNimbaPage& answer = card.GetAnswer();
     FView->AddBlankLine();
-    FView->AddMessage("A. " + answer.Text);
+    FView->AddMessage("A. " + answer.Text.ToString());
     if (answer.HasFile())
-        OpenPageFile(answer.File);
+        OpenPageFile(answer.File.ToString());
     if (card.HasNote())
     {
         FView->AddBlankLine();

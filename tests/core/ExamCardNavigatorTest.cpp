@@ -18,7 +18,7 @@ using N = TExamCardNavigatorState;
 
 std::string Question(const TExamCard* card)
 {
-    return card->GetQuestion().Text;
+    return card->GetQuestion().Text.ToString();
 }
 
 std::string Join(const TTypedObjectList<TExamCard>& list)

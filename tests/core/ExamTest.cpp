@@ -39,10 +39,10 @@ struct TRecordedExam
         Exam.OnCardChange = [this](TObject* sender)
         { Record(sender, "C" + std::to_string(Exam.GetCardIndex())); };
         Exam.OnQuestion = [this](TObject* sender)
-        { Record(sender, "Q:" + Exam.GetCard().GetQuestion().Text); };
+        { Record(sender, "Q:" + Exam.GetCard().GetQuestion().Text.ToString()); };
         Exam.OnHint = [this](TObject* sender) { Record(sender, "H:" + Exam.GetCard().GetHint()); };
         Exam.OnAnswer = [this](TObject* sender)
-        { Record(sender, "A:" + Exam.GetCard().GetAnswer().Text); };
+        { Record(sender, "A:" + Exam.GetCard().GetAnswer().Text.ToString()); };
         Exam.OnTimeUp = [this](TObject* sender) { Record(sender, "T"); };
     }
 

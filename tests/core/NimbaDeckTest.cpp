@@ -10,8 +10,9 @@ namespace
 // What a card holds, in the order of its keys.
 std::vector<std::string> Fields(const TNimbaCard& card)
 {
-    return {card.Question.Text, card.Question.File, card.Answer.Text,
-            card.Answer.File,   card.Hint,          card.Note};
+    return {card.Question.Text.ToString(), card.Question.File.ToString(),
+            card.Answer.Text.ToString(),   card.Answer.File.ToString(),
+            card.Hint.ToString(),          card.Note.ToString()};
 }
 
 void Load(TNimbaDeck& deck, std::string_view text)
@@ -134,19 +135,34 @@ TEST(NimbaDeck, AssignCopiesFieldsAndIgnoresItself)
     EXPECT_EQ(CopyText(about), CopyText(deck.About()));
 }
 
-// Fails on the n-th extraction, as a load that runs out of memory part-way would.
+// Fails on the n-th section taken out, as a load that runs out of memory part-way would.
 class TFailingEntries : public TNimbaEntries
 {
 public:
     explicit TFailingEntries(int failAt) : FLeft(failAt) {}
     TNimbaEntry* Extract(const std::string& name) override
     {
-        if (--FLeft == 0)
-            throw EError("failed");
+        CountDown();
         return TNimbaEntries::Extract(name);
+    }
+    void ExtractEach(const std::string& name, std::span<const std::string> keys,
+                     const TTakeValues& take) override
+    {
+        TNimbaEntries::ExtractEach(name, keys,
+                                   [this, &take](std::span<const std::string_view> values)
+                                   {
+                                       CountDown();
+                                       take(values);
+                                   });
     }
 
 private:
+    void CountDown()
+    {
+        if (--FLeft == 0)
+            throw EError("failed");
+    }
+
     int FLeft;
 };
 
