@@ -11,6 +11,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -160,6 +161,29 @@ void BM_LoadFile(benchmark::State& state)
         loading / static_cast<double>(state.iterations()) / MemchrSeconds(text);
 }
 
+// Reopen: the open deck is closed and its file loaded again, as the file handler does it.
+// x_open is the time of a reopen over the time of an open without a deck, in the same run.
+void BM_ReopenFile(benchmark::State& state)
+{
+    const std::string& name = DeckFile(state.range(0));
+    double opening = 0;
+    double reopening = 0;
+    for (auto _ : state)
+    {
+        auto deck = std::make_unique<TNimbaDeck>();
+        double start = CpuSeconds();
+        deck->LoadFromFile(name);
+        opening += CpuSeconds() - start;
+        start = CpuSeconds();
+        deck.reset();
+        deck = std::make_unique<TNimbaDeck>();
+        deck->LoadFromFile(name);
+        reopening += CpuSeconds() - start;
+        benchmark::DoNotOptimize(deck->Cards().Count());
+    }
+    state.counters["x_open"] = reopening / opening;
+}
+
 long StatusKilobytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
@@ -252,6 +276,7 @@ void BM_GetText(benchmark::State& state)
 
 BENCHMARK(BM_MemchrLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDeckMemory)
     ->Arg(100000)
     ->Arg(1000000)

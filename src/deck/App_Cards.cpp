@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -110,23 +111,23 @@ int TNimbaCards::IndexOf(const TNimbaCard* card) const
 
 void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
 {
-    TCompactTextStore texts;
+    std::shared_ptr<const TPageBuffer> texts;
     TObjectBlocks<TNimbaCard> store;
-    TTypedObjectList<TNimbaCard> loaded(false);
     // Each card is read as its own LoadFromEntries reads it, without an entry in between.
-    entries.ExtractEach(CardSection, CardKeys,
-                        [&](std::span<const std::string_view> values)
+    entries.ExtractEach(CardSection, CardKeys, texts,
+                        [&store](std::span<TCompactText> values)
                         {
-                            TNimbaCard* card = store.New();
-                            loaded.Add(card);
-                            const auto fields = CardFields(*card);
+                            const auto fields = CardFields(*store.New());
                             for (std::size_t i = 0; i < fields.size(); ++i)
-                                *fields[i] = texts.Add(values[i]);
+                                fields[i]->swap(values[i]);
                         });
-    FList.Assign(loaded);
-    // The previous cards and their texts go to the local stores, which destroy them.
+    TTypedObjectList<TNimbaCard> loaded(false);
+    loaded.SetCapacity(static_cast<int>(store.Count()));
+    store.ForEach([&loaded](TNimbaCard* card) { loaded.Add(card); });
+    // The previous cards and the text they borrow from go to the locals, which destroy them.
+    FList.Swap(loaded);
     FStore.Swap(store);
-    FTexts.Swap(texts);
+    FTexts.swap(texts);
 }
 
 void TNimbaCards::SaveToEntries(TNimbaEntries& entries) const

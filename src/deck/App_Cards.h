@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Tovi_compacttexts.h"
-#include "Tovi_compacttextstores.h"
+#include "Tovi_pagebuffers.h"
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
 #include "Tovi_typedlists.h"
 
+#include <memory>
 #include <string>
 
 class TNimbaEntries;
@@ -68,9 +69,9 @@ public:
     virtual void SaveToEntries(TNimbaEntries& entries) const;
 
 private:
-    // The cards live in blocks and the texts of loaded cards in a store beside them; the list
-    // only points at the cards.
-    TCompactTextStore FTexts;
+    // The cards live in blocks, and the texts of loaded cards in the deck's text they were
+    // packed into; the list only points at the cards.
+    std::shared_ptr<const TPageBuffer> FTexts;
     TObjectBlocks<TNimbaCard> FStore;
     TTypedObjectList<TNimbaCard> FList{false};
 };

@@ -1,11 +1,13 @@
 #include "App_Data.h"
 
+#include "Tovi_bytescans.h"
 #include "Tovi_exceptions.h"
-#include "Tovi_hugepages.h"
+#include "Tovi_linebreaks.h"
 #include "Tovi_typedlists.h"
 #include "Tovi_wholefiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -19,12 +21,15 @@ unsigned char FoldCase(char c)
                                                    : byte;
 }
 
+// A loop of its own: names are short, and a call to compare them would cost more.
 bool SameText(std::string_view a, std::string_view b)
 {
-    // Names are mostly spelled alike, so the plain comparison settles most calls.
-    return a.size() == b.size() &&
-           (a == b || std::equal(a.begin(), a.end(), b.begin(),
-                                 [](char x, char y) { return FoldCase(x) == FoldCase(y); }));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
 }
 
 // Control characters, tab and space; bytes from 128 up are text.
@@ -48,7 +53,7 @@ std::string_view Trim(std::string_view text)
 // CR LF, a lone LF and a lone CR each end a line, and the last line needs no terminator.
 template <typename TTake> void ForEachLine(std::string_view text, TTake&& take)
 {
-    TLineBreakFinder breaks(text);
+    const TLineBreakFinder breaks(text);
     for (std::size_t start = 0; start < text.size();)
     {
         const std::size_t stop = breaks.Next(start);
@@ -75,8 +80,8 @@ template <typename TTake> void StoreLine(std::string_view line, TTake&& take)
 {
     if (line.empty() || line.front() == ';')
         return;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
+    const std::size_t equals = FindAnyOf<'='>(line, 0);
+    if (equals == line.size())
         take(line, std::string_view(), false);
     else
         take(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), true);
@@ -89,35 +94,62 @@ template <typename TTake> void ForEachStoredLine(std::string_view text, TTake&& 
 }
 
 // Reads the keys of a section line by line: each key takes the value of the first line with
-// that key. found marks the keys seen.
-class TKeyReader
+// that key. The values are packed as records into the text they are read from, from a write
+// position that never passes the end of the line being read: a record is never longer than
+// the line it comes from. A value whose record would not fit there gets a record of its own.
+class TValuePacker
 {
 public:
-    TKeyReader(std::span<const std::string> keys, std::span<std::string_view> values)
-        : FKeys(keys), FValues(values)
+    TValuePacker(std::span<const std::string> keys, std::span<TCompactText> values, char* text,
+                 std::size_t& write)
+        : FKeys(keys), FValues(values), FText(text), FWrite(write)
     {
-        std::fill(FValues.begin(), FValues.end(), std::string_view());
+        for (TCompactText& value : FValues)
+            value = TCompactText();
     }
 
-    void operator()(std::string_view key, std::string_view value, bool keyed)
+    // A trimmed line of the text, and where the line after it starts.
+    void operator()(std::string_view line, std::size_t lineEnd)
     {
-        if (!keyed || FFound == AllFound())
+        if (FFound == AllFound())
             return;
-        for (std::size_t i = 0; i < FKeys.size(); ++i)
-            if ((FFound & (Bit(i))) == 0 && SameText(key, FKeys[i]))
-            {
-                FValues[i] = value;
-                FFound |= Bit(i);
-                return;
-            }
+        StoreLine(line, [this, lineEnd](std::string_view key, std::string_view value, bool keyed)
+                  { Take(key, value, keyed, lineEnd); });
     }
 
 private:
     static std::uint64_t Bit(std::size_t i) { return std::uint64_t(1) << i; }
     std::uint64_t AllFound() const { return FKeys.size() == 64 ? ~0ull : Bit(FKeys.size()) - 1; }
 
+    void Take(std::string_view key, std::string_view value, bool keyed, std::size_t lineEnd)
+    {
+        if (!keyed)
+            return;
+        for (std::size_t i = 0; i < FKeys.size(); ++i)
+            if ((FFound & Bit(i)) == 0 && SameText(key, FKeys[i]))
+            {
+                FValues[i] = Pack(value, lineEnd);
+                FFound |= Bit(i);
+                return;
+            }
+    }
+
+    TCompactText Pack(std::string_view value, std::size_t lineEnd)
+    {
+        if (value.empty())
+            return TCompactText();
+        constexpr std::size_t alignment = TCompactText::RecordAlignment;
+        const std::size_t at = (FWrite + alignment - 1) / alignment * alignment;
+        if (at + TCompactText::RecordSize(value.size()) > lineEnd)
+            return TCompactText(value);
+        FWrite = TCompactText::WriteRecord(FText + at, value) - FText;
+        return TCompactText::Borrow(FText + at);
+    }
+
     std::span<const std::string> FKeys;
-    std::span<std::string_view> FValues;
+    std::span<TCompactText> FValues;
+    char* FText;
+    std::size_t& FWrite;
     std::uint64_t FFound = 0;
 };
 
@@ -211,7 +243,7 @@ void TNimbaEntry::SetText(std::string_view text)
     Lines.swap(lines);
 }
 
-TNimbaEntries::TNimbaEntries() = default;
+TNimbaEntries::TNimbaEntries() : FText(std::make_shared<TPageBuffer>()) {}
 
 TNimbaEntries::~TNimbaEntries() = default;
 
@@ -246,10 +278,10 @@ bool TNimbaEntries::SectionExists(const std::string& name) const
 
 void TNimbaEntries::LoadFromFile(const std::string& fileName)
 {
-    std::string bytes;
-    if (!TryReadWholeFile(fileName, bytes))
+    auto bytes = std::make_shared<TPageBuffer>();
+    if (!TryReadWholeFile(fileName, *bytes))
         throw EError("The program could not load the data.");
-    bytes.resize(UpToNul(bytes).size());
+    bytes->SetSize(UpToNul(bytes->View()).size());
     Parse(std::move(bytes));
 }
 
@@ -260,42 +292,60 @@ void TNimbaEntries::SaveToFile(const std::string& fileName) const
 }
 
 void TNimbaEntries::ExtractEach(const std::string& name, std::span<const std::string> keys,
+                                std::shared_ptr<const TPageBuffer>& text,
                                 const TTakeValues& take)
 {
     if (keys.size() > 64)
         throw std::length_error("ExtractEach reads at most 64 keys.");
-    std::vector<std::string_view> values(keys.size());
-    std::vector<std::string> copies(keys.size());
-    // The sections listed so far come first in the text.
+    text = FText;
+    std::vector<TCompactText> values(keys.size());
+    // The sections listed so far come first in the text; each keeps its records in its own
+    // bytes, since other listed sections may lie between them.
     for (std::size_t index = FindListedSection(name); index < FSections.size();
          index = FindListedSection(name))
     {
         TSection& section = FSections[index];
-        ReadValues(section, keys, values, copies);
+        // Out before its bytes change.
         MarkExtracted(section);
+        ReadValues(section, keys, values);
         take(values);
         PackIfSparse();
     }
+    if (!HasRest())
+        return;
+    // The rest is walked once; its records are packed from its start on, and a section listed
+    // on the way is passed over, so the bytes behind the last record are nobody's.
+    std::size_t write = FRest.Begin;
     while (HasRest())
     {
         if (!FRest.Headed || !SameText(FRest.Name, name))
         {
             ListNextSection();
+            write = FRest.Begin;
             continue;
         }
-        TKeyReader reader(keys, values);
-        const TSplit split =
-            SplitRest([&reader](std::string_view line) { StoreLine(line, reader); });
-        FRest = split.Next;
+        TValuePacker packer(keys, values, FText->Data(), write);
+        try
+        {
+            FRest = SplitRest(packer).Next;
+        }
+        catch (...)
+        {
+            // The section's bytes are packed in part: the rest can no longer be read.
+            FRest = TRest{std::string_view(), FText->Size(), false};
+            throw;
+        }
         take(values);
     }
+    FText->Truncate(write);
+    FRest = TRest{std::string_view(), FText->Size(), false};
 }
 
 std::string TNimbaEntries::GetText() const
 {
     ListAllSections();
     std::string text;
-    text.reserve(FText.size() + FText.size() / 8);
+    text.reserve(FText->Size() + FText->Size() / 8);
     const auto appendLine = [&text](std::string_view key, std::string_view value, bool keyed)
     {
         text.append(key);
@@ -321,9 +371,10 @@ std::string TNimbaEntries::GetText() const
 void TNimbaEntries::SetText(std::string_view text)
 {
     const std::string_view bytes = UpToNul(text);
-    std::string copy;
-    ReserveOnHugePages(copy, bytes.size());
-    copy.append(bytes);
+    auto copy = std::make_shared<TPageBuffer>(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy->Data(), bytes.data(), bytes.size());
+    copy->SetSize(bytes.size());
     Parse(std::move(copy));
 }
 
@@ -349,12 +400,11 @@ TNimbaEntry& TNimbaEntries::Entries(int index) const
 }
 
 // Only keeps the text: sections are split off when they are looked for.
-void TNimbaEntries::Parse(std::string text)
+void TNimbaEntries::Parse(std::shared_ptr<TPageBuffer> text)
 {
     std::vector<TSection> sections;
     FText.swap(text);
     FSections.swap(sections);
-    FBreaks = TLineBreakFinder(FText);
     FRest = TRest();
     FCursors.clear();
     FExtracted = 0;
@@ -362,22 +412,24 @@ void TNimbaEntries::Parse(std::string text)
 
 bool TNimbaEntries::HasRest() const
 {
-    return FRest.Headed || FRest.Begin < FText.size();
+    return FRest.Headed || FRest.Begin < FText->Size();
 }
 
-// Walks the lines of the rest up to the next header, handing each trimmed line to takeLine,
-// and tells where the walk ended and what rest follows. Changes nothing.
+// Walks the lines of the rest up to the next header, handing each trimmed line to takeLine
+// with the position of the line after it, and tells where the walk ended and what rest
+// follows. Changes nothing else.
 template <typename TTakeLine> TNimbaEntries::TSplit TNimbaEntries::SplitRest(TTakeLine&& takeLine) const
 {
-    const std::string_view text(FText);
+    const std::string_view text = FText->View();
+    const TLineBreakFinder breaks(text);
     for (std::size_t start = FRest.Begin; start < text.size();)
     {
-        const std::size_t stop = FBreaks.Next(start);
-        const std::size_t next = FBreaks.After(stop);
+        const std::size_t stop = breaks.Next(start);
+        const std::size_t next = breaks.After(stop);
         const std::string_view line = Trim(text.substr(start, stop - start));
         if (IsHeader(line))
             return TSplit{FRest, start, TRest{Trim(line.substr(1, line.size() - 2)), next, true}};
-        takeLine(line);
+        takeLine(line, next);
         start = next;
     }
     return TSplit{FRest, text.size(), TRest{std::string_view(), text.size(), false}};
@@ -385,7 +437,7 @@ template <typename TTakeLine> TNimbaEntries::TSplit TNimbaEntries::SplitRest(TTa
 
 void TNimbaEntries::ListNextSection() const
 {
-    const TSplit split = SplitRest([](std::string_view) {});
+    const TSplit split = SplitRest([](std::string_view, std::size_t) {});
     if (split.Section.Headed)
     {
         // Grown ahead, so that the push cannot fail after the section was made.
@@ -408,7 +460,7 @@ void TNimbaEntries::ListAllSections() const
 
 std::string_view TNimbaEntries::StoredText(const TSection& section) const
 {
-    return std::string_view(FText).substr(section.Begin, section.End - section.Begin);
+    return FText->View().substr(section.Begin, section.End - section.Begin);
 }
 
 std::unique_ptr<TNimbaEntry> TNimbaEntries::MakeEntry(const TSection& section) const
@@ -464,22 +516,21 @@ void TNimbaEntries::PackIfSparse() const
         Pack();
 }
 
-// The values of a section split off the text are views into the text; those of an entry are
-// read as ReadString reads them, into copies.
+// The values of a section split off the text are packed into its own bytes; those of an entry
+// are read as ReadString reads them, each into a record of its own.
 void TNimbaEntries::ReadValues(const TSection& section, std::span<const std::string> keys,
-                               std::span<std::string_view> values,
-                               std::span<std::string> copies) const
+                               std::span<TCompactText> values)
 {
-    if (!section.Entry)
+    if (section.Entry)
     {
-        ForEachStoredLine(StoredText(section), TKeyReader(keys, values));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            values[i] = section.Entry->ReadString(keys[i], std::string());
         return;
     }
-    for (std::size_t i = 0; i < keys.size(); ++i)
-    {
-        copies[i] = section.Entry->ReadString(keys[i], std::string());
-        values[i] = copies[i];
-    }
+    std::size_t write = section.Begin;
+    TValuePacker packer(keys, values, FText->Data(), write);
+    ForEachLine(StoredText(section), [&packer, &section](std::string_view line, std::size_t next)
+                { packer(Trim(line), section.Begin + next); });
 }
 
 void TNimbaEntries::Pack() const

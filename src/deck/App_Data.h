@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Tovi_compacttexts.h"
 #include "Tovi_events.h"
-#include "Tovi_linebreaks.h"
+#include "Tovi_pagebuffers.h"
 
 #include <cstddef>
 #include <functional>
@@ -50,8 +51,8 @@ class TNimbaEntries : public TObject
 {
 public:
     // Receives the values of a section's keys, in the order of the keys, as ReadString with an
-    // empty default gives them; the views are valid during the call only.
-    using TTakeValues = std::function<void(std::span<const std::string_view> values)>;
+    // empty default gives them; the receiver may move them away.
+    using TTakeValues = std::function<void(std::span<TCompactText> values)>;
 
     TNimbaEntries();
     ~TNimbaEntries() override;
@@ -72,10 +73,13 @@ public:
     virtual void SaveToFile(const std::string& fileName) const;
 
     // Removes every section of that name, in order, as Extract would one by one, and hands
-    // the values of the keys in each to take instead of an entry: no lines are copied. The
-    // keys must differ, at most 64; a section taken out stays out when take fails.
+    // the values of the keys in each to take instead of an entry. The values are packed into
+    // the list's own text, in the bytes of the lines they come from, so nothing is copied
+    // aside; text then shares that text, and the values stay valid for as long as it is kept.
+    // The keys must differ, at most 64; a section taken out stays out when take fails, and
+    // when a value cannot be kept, the sections not yet looked at are lost with the load.
     virtual void ExtractEach(const std::string& name, std::span<const std::string> keys,
-                     const TTakeValues& take);
+                             std::shared_ptr<const TPageBuffer>& text, const TTakeValues& take);
 
     // Each section as its "[name]" line, its lines and an empty line, all ending in CR LF.
     std::string GetText() const;
@@ -118,7 +122,7 @@ private:
         TRest Next;
     };
 
-    void Parse(std::string text);
+    void Parse(std::shared_ptr<TPageBuffer> text);
     bool HasRest() const;
     template <typename TTakeLine> TSplit SplitRest(TTakeLine&& takeLine) const;
     void ListNextSection() const;
@@ -130,7 +134,7 @@ private:
     void MarkExtracted(TSection& section);
     void PackIfSparse() const;
     void ReadValues(const TSection& section, std::span<const std::string> keys,
-                    std::span<std::string_view> values, std::span<std::string> copies) const;
+                    std::span<TCompactText> values);
     void Pack() const;
     void CheckIndex(int index) const;
 
@@ -138,8 +142,7 @@ private:
     // the rest once, never listing the sections it takes. An entry is made from its lines
     // when it is needed, and Extract leaves gaps that are packed away later. So loading a
     // deck stays linear in its size and never holds the whole deck twice.
-    std::string FText;
-    mutable TLineBreakFinder FBreaks;
+    std::shared_ptr<TPageBuffer> FText;
     mutable TRest FRest;
     mutable std::vector<TSection> FSections;
     mutable std::vector<TCursor> FCursors;

@@ -1,20 +1,5 @@
 #include "Tovi_compacttexts.h"
 
-#include <cstring>
-
-namespace
-{
-// The length comes first, seven bits a byte, lowest first; a set top bit means more follow.
-std::size_t LengthBytes(std::size_t length)
-{
-    std::size_t bytes = 1;
-    for (; length >= 0x80; length >>= 7)
-        ++bytes;
-    return bytes;
-}
-
-} // namespace
-
 TCompactText::TCompactText(std::string_view text)
 {
     if (text.empty())
@@ -34,22 +19,6 @@ TCompactText& TCompactText::operator=(const TCompactText& other)
 void TCompactText::FreeRecord() noexcept
 {
     delete[] reinterpret_cast<const char*>(FRecord & ~OwnedMark);
-}
-
-std::size_t TCompactText::RecordSize(std::size_t length)
-{
-    return LengthBytes(length) + length;
-}
-
-char* TCompactText::WriteRecord(char* at, std::string_view text)
-{
-    auto* byte = reinterpret_cast<unsigned char*>(at);
-    std::size_t length = text.size();
-    for (; length >= 0x80; length >>= 7)
-        *byte++ = static_cast<unsigned char>(length | 0x80);
-    *byte++ = static_cast<unsigned char>(length);
-    std::memcpy(byte, text.data(), text.size());
-    return reinterpret_cast<char*>(byte) + text.size();
 }
 
 std::string_view TCompactText::View() const noexcept

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 // A read-mostly text in the size of one pointer, for objects made by the million: the empty
 // text holds nothing, any other is a record of its length and bytes. The record is either the
 // text's own (made when a text is assigned or copied) or borrowed from a store that outlives
-// the text (TCompactTextStore), which packs the texts of a whole deck into a few blocks.
+// the text, such as a deck's text into which its values were packed.
 class TCompactText
 {
 public:
@@ -33,11 +34,29 @@ public:
             FreeRecord();
     }
 
-    // Room a record of a text of that length needs, and its alignment.
-    static std::size_t RecordSize(std::size_t length);
+    // Room a record of a text of that length needs, and its alignment. The length comes
+    // first, seven bits a byte, lowest first; a set top bit means more follow.
+    static std::size_t RecordSize(std::size_t length)
+    {
+        std::size_t size = 1 + length;
+        for (; length >= 0x80; length >>= 7)
+            ++size;
+        return size;
+    }
     static constexpr std::size_t RecordAlignment = 2;
-    // Writes the record of the text at that address, aligned as above; returns its end.
-    static char* WriteRecord(char* at, std::string_view text);
+    // Writes the record of the text at that address, aligned as above; returns its end. The
+    // text may lie in the bytes the record takes: it is moved before the length is written.
+    static char* WriteRecord(char* at, std::string_view text)
+    {
+        const std::size_t lengthBytes = RecordSize(text.size()) - text.size();
+        std::memmove(at + lengthBytes, text.data(), text.size());
+        auto* byte = reinterpret_cast<unsigned char*>(at);
+        std::size_t length = text.size();
+        for (; length >= 0x80; length >>= 7)
+            *byte++ = static_cast<unsigned char>(length | 0x80);
+        *byte = static_cast<unsigned char>(length);
+        return at + lengthBytes + text.size();
+    }
     // A text that borrows the record at that address without owning it.
     static TCompactText Borrow(const char* record) noexcept
     {

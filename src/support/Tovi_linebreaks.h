@@ -1,31 +1,19 @@
 #pragma once
 
-#include <algorithm>
+#include "Tovi_bytescans.h"
+
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
-// Finds the line breaks of a text with memchr, remembering the next CR and the next LF so that
-// every byte is searched at most once for each, whatever mix of line breaks the text uses. The
-// positions asked for must not go backwards.
+// Finds the line breaks of a text: CR LF, a lone LF and a lone CR each end a line.
 class TLineBreakFinder
 {
 public:
     TLineBreakFinder() = default;
-    explicit TLineBreakFinder(std::string_view text)
-        : FText(text), FNextCR(Find(0, '\r')), FNextLF(Find(0, '\n'))
-    {
-    }
+    explicit TLineBreakFinder(std::string_view text) : FText(text) {}
 
     // Position of the first CR or LF from that position on; the text's size when none.
-    std::size_t Next(std::size_t from)
-    {
-        if (FNextCR < from)
-            FNextCR = Find(from, '\r');
-        if (FNextLF < from)
-            FNextLF = Find(from, '\n');
-        return std::min(FNextCR, FNextLF);
-    }
+    std::size_t Next(std::size_t from) const { return FindAnyOf<'\r', '\n'>(FText, from); }
 
     // Where the line that ends at that break is followed by the next: CR LF counts as one.
     std::size_t After(std::size_t lineBreak) const
@@ -36,16 +24,5 @@ public:
     }
 
 private:
-    std::size_t Find(std::size_t from, char c) const
-    {
-        if (from >= FText.size())
-            return FText.size();
-        const void* found = std::memchr(FText.data() + from, c, FText.size() - from);
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - FText.data())
-                     : FText.size();
-    }
-
     std::string_view FText;
-    std::size_t FNextCR = 0;
-    std::size_t FNextLF = 0;
 };

@@ -41,6 +41,16 @@ public:
         return item;
     }
 
+    std::size_t Count() const { return FMade; }
+
+    // Hands every object to take, in the order they were made.
+    template <typename TTake> void ForEach(TTake&& take) const
+    {
+        for (const TBlock& block : FBlocks)
+            for (std::size_t i = 0; i < block.Used; ++i)
+                take(block.Items + i);
+    }
+
     // Destroys the objects, the latest first, and gives the blocks back.
     void Clear()
     {

@@ -2,7 +2,6 @@
 
 #include "Tovi_exceptions.h"
 #include "Tovi_hugepages.h"
-
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -99,6 +98,13 @@ public:
         std::vector<T*> items(source.FItems);
         FItems.swap(items);
         DestroyAllOwned(items);
+    }
+
+    // Exchanges the items and the ownership of the two lists; nothing is destroyed.
+    void Swap(TTypedObjectList& other) noexcept
+    {
+        FItems.swap(other.FItems);
+        std::swap(FOwnsItems, other.FOwnsItems);
     }
 
     void Clear()

@@ -1,7 +1,5 @@
 #include "Tovi_wholefiles.h"
 
-#include "Tovi_hugepages.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,28 +17,49 @@ std::string TemporaryNameBeside(const std::string& fileName)
     return fileName + ".tmp" + std::to_string(device() % 1000000u);
 }
 
-// Reads at most size bytes in as few calls as the kernel allows; a file that shrank meanwhile
-// gives what is left.
-bool ReadUpTo(int descriptor, std::size_t size, std::string& bytes)
+// Reads at most size bytes into the buffer in as few calls as the kernel allows; a file that
+// shrank meanwhile gives what is left. Returns how many bytes were read, or -1.
+ssize_t ReadUpTo(int descriptor, std::size_t size, char* buffer)
 {
-    std::string content;
-    ReserveOnHugePages(content, size);
-    content.resize(size);
     std::size_t done = 0;
     while (done < size)
     {
-        const ssize_t count = ::read(descriptor, content.data() + done, size - done);
+        const ssize_t count = ::read(descriptor, buffer + done, size - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return false;
+            return -1;
         if (count == 0)
             break;
         done += static_cast<std::size_t>(count);
     }
-    content.resize(done);
-    bytes.swap(content);
-    return true;
+    return static_cast<ssize_t>(done);
+}
+
+// Makes a buffer of the file's size at open and hands it to read, which returns how many bytes
+// it read or -1. Non-blocking, so that a FIFO without a writer does not hang the open; only a
+// regular file is read, and never past the size it had when it was opened (/dev/zero is
+// endless).
+template <typename TRead> bool ReadRegularFile(const std::string& fileName, TRead&& read)
+{
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status
+    {
+    };
+    bool done = false;
+    try
+    {
+        done = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+               read(descriptor, static_cast<std::size_t>(status.st_size));
+    }
+    catch (...)
+    {
+        ::close(descriptor);
+        throw;
+    }
+    return ::close(descriptor) == 0 && done;
 }
 
 // A write killed between its open and its rename leaves "<name>.tmp<digits>" behind.
@@ -74,18 +93,32 @@ bool WriteAndSync(std::FILE* file, const std::string& bytes)
 
 bool TryReadWholeFile(const std::string& fileName, std::string& bytes)
 {
-    // Non-blocking, so that a FIFO without a writer does not hang the open; only a regular
-    // file is read, and never past the size it had when it was opened (/dev/zero is endless).
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat status
-    {
-    };
-    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                ReadUpTo(descriptor, static_cast<std::size_t>(status.st_size), bytes);
-    read = ::close(descriptor) == 0 && read;
-    return read;
+    return ReadRegularFile(fileName,
+                           [&bytes](int descriptor, std::size_t size)
+                           {
+                               std::string content(size, '\0');
+                               const ssize_t count = ReadUpTo(descriptor, size, content.data());
+                               if (count < 0)
+                                   return false;
+                               content.resize(static_cast<std::size_t>(count));
+                               bytes.swap(content);
+                               return true;
+                           });
+}
+
+bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes)
+{
+    return ReadRegularFile(fileName,
+                           [&bytes](int descriptor, std::size_t size)
+                           {
+                               TPageBuffer content(size);
+                               const ssize_t count = ReadUpTo(descriptor, size, content.Data());
+                               if (count < 0)
+                                   return false;
+                               content.SetSize(static_cast<std::size_t>(count));
+                               bytes.Swap(content);
+                               return true;
+                           });
 }
 
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Tovi_pagebuffers.h"
+
 #include <string>
 
 // Reads the whole of a regular file (or a link to one) as bytes, never blocking and never
 // past its size at open. Returns false for anything else, or when it cannot be read.
 bool TryReadWholeFile(const std::string& fileName, std::string& bytes);
+bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes);
 
 // Writes the bytes whole and safely: to a temporary file in the same folder that is then
 // renamed over the target, so a failure part-way leaves the previous file intact.

@@ -146,10 +146,10 @@ public:
         return TNimbaEntries::Extract(name);
     }
     void ExtractEach(const std::string& name, std::span<const std::string> keys,
-                     const TTakeValues& take) override
+                     std::shared_ptr<const TPageBuffer>& text, const TTakeValues& take) override
     {
-        TNimbaEntries::ExtractEach(name, keys,
-                                   [this, &take](std::span<const std::string_view> values)
+        TNimbaEntries::ExtractEach(name, keys, text,
+                                   [this, &take](std::span<TCompactText> values)
                                    {
                                        CountDown();
                                        take(values);
