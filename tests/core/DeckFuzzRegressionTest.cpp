@@ -7,7 +7,8 @@
 
 namespace
 {
-// Inputs that once broke the parser or its writer, and a few the fuzzer found interesting.
+// Inputs that once broke the parser or its writer, and a few the fuzzer found interesting;
+// each also reads the same cards one by one and in one walk.
 TEST(DeckFuzzRegression, ParseWriteParseAgreesForEveryKeptInput)
 {
     int checked = 0;
@@ -18,6 +19,7 @@ TEST(DeckFuzzRegression, ParseWriteParseAgreesForEveryKeptInput)
         const std::string bytes{std::istreambuf_iterator<char>(stream),
                                 std::istreambuf_iterator<char>()};
         EXPECT_EQ(DeckRoundTripFault(bytes), "") << file.path();
+        EXPECT_EQ(CardExtractionFault(bytes), "") << file.path();
         ++checked;
     }
     EXPECT_GT(checked, 0);

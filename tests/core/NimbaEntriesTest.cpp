@@ -222,6 +222,76 @@ TEST(NimbaEntries, ExtractAndAddInTurnKeepTheOrderOfTheRest)
     EXPECT_THROW(entries.Names(2), EListError);
 }
 
+// Enough cards among other sections that taking them out one by one packs the list part-way.
+std::string ManyCards()
+{
+    std::string text = "[About]\r\nTitle=T\r\n";
+    for (int i = 0; i < 40; ++i)
+    {
+        text += "[Card]\r\nQuestion.Text=" + std::string(100, char('a' + i % 26)) +
+                "\r\nHint=" + std::to_string(i) + "\r\n";
+        if (i % 3 == 0)
+            text += "[Other]\r\nHint=not a card\r\n";
+    }
+    return text;
+}
+
+struct TCardsCase
+{
+    std::string Text;
+    std::size_t Cards;
+};
+
+// Both ways agree only if they split lines, headers and keys alike, the walk picks up where
+// earlier lookups left the list, and packing values into the text spoils neither the sections
+// left nor the values taken before.
+TEST(NimbaEntries, ExtractEachAgreesWithExtractingOneByOne)
+{
+    using namespace std::string_literals;
+    const TCardsCase cases[] = {
+        {"", 0},
+        {"[About]\r\nTitle=T\r\n[Other]\r\nHint=H\r\n", 0},
+        {"[About]\r\nTitle=T\r\n[Card]\r\nQuestion.Text=Q1\r\nAnswer.Text=A1\r\n[Other]\r\n"
+         "Hint=not a card\r\n[Card]\r\nHint=H2\r\n[Other]\r\n",
+         2},
+        {"[Card]\r\nNote=N1\r\n[About]\r\nTitle=T\r\n[Card]\r\nNote=N2\r\n[Card]\r\n"
+         "[About]\r\nTitle=again\r\n",
+         3},
+        {"[card]\r\nquestion.text=lower\r\n[CARD]\r\nQUESTION.TEXT=upper\r\nANSWER.file=f\r\n"
+         "[ Card ]\r\n  Question.Text =  spaced = twice  \r\n[Cards]\r\nHint=x\r\n[[Card]]\r\n",
+         3},
+        {"[Card]\r\nHint=\r\nHint=second\r\nNote=first\r\nnote=second\r\nQuestion.Text\r\n"
+         "Question.Text=after bare\r\n[Card]\r\nAnswer.Text=\r\n",
+         2},
+        {"; comment\r\nHint=before any header\r\n[Card]\r\n;Hint=commented\r\n   ; indented\r\n"
+         "\t Hint \t=\t h \t\r\nQuestion.Text==starts with =\r\n= no key\r\n"
+         "Question.Tex=short\r\nAnswer.Text.More=long\r\n\x01Note\x1f=\x7f\xe9\r\n"
+         "[Card] ; not a header\r\nAnswer.File=in the same card\r\n",
+         1},
+        {"[Card]\rHint=cr\r[Card]\nHint=lf\n\r[Card]\n\rHint=lf cr\n\r\n[Card]\r\n\r\nHint=crlf\n"
+         "[Card]\r\rNote=cr cr\r\n",
+         5},
+        {"[Card]\r\nHint=before\0after\r\n[Card]\r\nHint=lost\r\n"s, 1},
+        {"[About]\r\n[Card]\r\nNote=no line break at the end", 1},
+        {"[Card]\r\nHint=H\r\n[Other]\r\nNote=N\r\n[Card]", 2},
+        {"[Card]\n[Card]\n[Card]\n", 3},
+        {"[Card]\r\nHint=" + std::string(127, 'h') + "\r\nNote=" + std::string(128, 'n') +
+             "\r\n[About]\r\nDescription=" + std::string(16384, 'd') +
+             "\r\n[Card]\nNote  =   " + std::string(20000, 'N') + "\nHint=x",
+         2},
+        {ManyCards(), 40},
+    };
+    for (const TCardsCase& deck : cases)
+    {
+        SCOPED_TRACE(deck.Text.substr(0, 80));
+        TNimbaEntries entries;
+        entries.SetText(deck.Text);
+        EXPECT_EQ(TakeOneByOne(entries, "Card", CardKeys()).size(), deck.Cards);
+        for (unsigned lookups = 0; lookups <= AllCardLookups; ++lookups)
+            EXPECT_EQ(CardExtractionFault(deck.Text, lookups), "") << "lookups " << lookups;
+    }
+}
+
 TEST(NimbaEntries, SetTextReplacesTheWholeList)
 {
     TNimbaEntries entries;
