@@ -196,12 +196,14 @@ long StatusKilobytes(const char* field)
 
 // In a child process of its own, so that no memory freed by earlier benchmarks is reused:
 // the resident memory an open deck adds, and the peak while opening it, each over the
-// file's size.
+// file's size; and the processor time of that first load, as a user meets it in a program
+// just started (load_ms): there the cards' memory is new at any size, while a load repeated
+// in one process gets the memory of the last one back at small sizes only.
 void BM_OpenDeckMemory(benchmark::State& state)
 {
     const std::string& name = DeckFile(state.range(0));
     const double fileKilobytes = static_cast<double>(Deck(state.range(0)).size()) / 1024;
-    double figures[2] = {0, 0};
+    double figures[3] = {0, 0, 0};
     for (auto _ : state)
     {
         int channel[2];
@@ -212,10 +214,13 @@ void BM_OpenDeckMemory(benchmark::State& state)
         {
             ::malloc_trim(0);
             const long before = StatusKilobytes("VmRSS:");
+            const double start = CpuSeconds();
             TNimbaDeck deck;
             deck.LoadFromFile(name);
-            const double measured[2] = {(StatusKilobytes("VmRSS:") - before) / fileKilobytes,
-                                        (StatusKilobytes("VmHWM:") - before) / fileKilobytes};
+            const double loaded = CpuSeconds() - start;
+            const double measured[3] = {(StatusKilobytes("VmRSS:") - before) / fileKilobytes,
+                                        (StatusKilobytes("VmHWM:") - before) / fileKilobytes,
+                                        loaded * 1000};
             const bool written = ::write(channel[1], measured, sizeof measured) > 0;
             ::_exit(written ? 0 : 1);
         }
@@ -228,6 +233,7 @@ void BM_OpenDeckMemory(benchmark::State& state)
     }
     state.counters["rss_x_file"] = figures[0];
     state.counters["peak_x_file"] = figures[1];
+    state.counters["load_ms"] = figures[2];
 }
 
 void BM_SetText(benchmark::State& state)
@@ -276,7 +282,7 @@ void BM_GetText(benchmark::State& state)
 
 BENCHMARK(BM_MemchrLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenFile)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDeckMemory)
     ->Arg(100000)
     ->Arg(1000000)
