@@ -52,7 +52,8 @@ void ReadSection(TNimbaEntries& entries, const std::string& name,
 // Appends one section of that name holding the non-empty fields.
 template <typename TField, std::size_t N>
 void WriteSection(TNimbaEntries& entries, const std::string& name,
-                  const std::array<std::string, N>& keys, const std::array<const TField*, N>& fields)
+                  const std::array<std::string, N>& keys,
+                  const std::array<const TField*, N>& fields)
 {
     TAutoPointer<TNimbaEntry> entry(new TNimbaEntry);
     for (std::size_t i = 0; i < N; ++i)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Tovi_compacttexts.h"
-#include "Tovi_pagebuffers.h"
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
+#include "Tovi_pagebuffers.h"
 #include "Tovi_typedlists.h"
 
 #include <memory>

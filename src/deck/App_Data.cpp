@@ -292,8 +292,7 @@ void TNimbaEntries::SaveToFile(const std::string& fileName) const
 }
 
 void TNimbaEntries::ExtractEach(const std::string& name, std::span<const std::string> keys,
-                                std::shared_ptr<const TPageBuffer>& text,
-                                const TTakeValues& take)
+                                std::shared_ptr<const TPageBuffer>& text, const TTakeValues& take)
 {
     if (keys.size() > 64)
         throw std::length_error("ExtractEach reads at most 64 keys.");
@@ -418,7 +417,8 @@ bool TNimbaEntries::HasRest() const
 // Walks the lines of the rest up to the next header, handing each trimmed line to takeLine
 // with the position of the line after it, and tells where the walk ended and what rest
 // follows. Changes nothing else.
-template <typename TTakeLine> TNimbaEntries::TSplit TNimbaEntries::SplitRest(TTakeLine&& takeLine) const
+template <typename TTakeLine>
+TNimbaEntries::TSplit TNimbaEntries::SplitRest(TTakeLine&& takeLine) const
 {
     const std::string_view text = FText->View();
     const TLineBreakFinder breaks(text);

@@ -25,7 +25,8 @@ std::string_view TCompactText::View() const noexcept
 {
     if (FRecord == 0)
         return {};
-    const auto* byte = reinterpret_cast<const unsigned char*>(reinterpret_cast<const char*>(FRecord & ~OwnedMark));
+    const auto* byte =
+        reinterpret_cast<const unsigned char*>(reinterpret_cast<const char*>(FRecord & ~OwnedMark));
     std::size_t length = 0;
     for (unsigned shift = 0;; shift += 7)
     {

@@ -9,8 +9,8 @@ TPageBuffer::TPageBuffer(std::size_t capacity)
 {
     if (capacity == 0)
         return;
-    void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                        -1, 0);
+    void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (data == MAP_FAILED)
         throw std::bad_alloc();
     FData = static_cast<char*>(data);

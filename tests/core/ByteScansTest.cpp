@@ -52,9 +52,9 @@ struct TBreakCase
 
 TEST(LineBreakFinder, CrLfIsOneBreakAndLfCrTwo)
 {
-    for (const TBreakCase& c : {TBreakCase{"ab\r\ncd", 2, 4}, TBreakCase{"ab\n\rcd", 2, 3},
-                                TBreakCase{"ab\rcd", 2, 3}, TBreakCase{"ab", 2, 2},
-                                TBreakCase{"ab\r", 2, 3}, TBreakCase{"", 0, 0}})
+    for (const TBreakCase& c :
+         {TBreakCase{"ab\r\ncd", 2, 4}, TBreakCase{"ab\n\rcd", 2, 3}, TBreakCase{"ab\rcd", 2, 3},
+          TBreakCase{"ab", 2, 2}, TBreakCase{"ab\r", 2, 3}, TBreakCase{"", 0, 0}})
     {
         const TLineBreakFinder finder(c.Text);
         const std::size_t found = finder.Next(0);
