@@ -36,32 +36,6 @@ ssize_t ReadUpTo(int descriptor, std::size_t size, char* buffer)
     return static_cast<ssize_t>(done);
 }
 
-// Makes a buffer of the file's size at open and hands it to read, which returns how many bytes
-// it read or -1. Non-blocking, so that a FIFO without a writer does not hang the open; only a
-// regular file is read, and never past the size it had when it was opened (/dev/zero is
-// endless).
-template <typename TRead> bool ReadRegularFile(const std::string& fileName, TRead&& read)
-{
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat status
-    {
-    };
-    bool done = false;
-    try
-    {
-        done = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-               read(descriptor, static_cast<std::size_t>(status.st_size));
-    }
-    catch (...)
-    {
-        ::close(descriptor);
-        throw;
-    }
-    return ::close(descriptor) == 0 && done;
-}
-
 // A write killed between its open and its rename leaves "<name>.tmp<digits>" behind.
 void RemoveStaleTemporaries(const std::string& fileName)
 {
@@ -91,34 +65,45 @@ bool WriteAndSync(std::FILE* file, const std::string& bytes)
 }
 } // namespace
 
-bool TryReadWholeFile(const std::string& fileName, std::string& bytes)
-{
-    return ReadRegularFile(fileName,
-                           [&bytes](int descriptor, std::size_t size)
-                           {
-                               std::string content(size, '\0');
-                               const ssize_t count = ReadUpTo(descriptor, size, content.data());
-                               if (count < 0)
-                                   return false;
-                               content.resize(static_cast<std::size_t>(count));
-                               bytes.swap(content);
-                               return true;
-                           });
-}
-
 bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes)
 {
-    return ReadRegularFile(fileName,
-                           [&bytes](int descriptor, std::size_t size)
-                           {
-                               TPageBuffer content(size);
-                               const ssize_t count = ReadUpTo(descriptor, size, content.Data());
-                               if (count < 0)
-                                   return false;
-                               content.SetSize(static_cast<std::size_t>(count));
-                               bytes.Swap(content);
-                               return true;
-                           });
+    // Non-blocking, so that a FIFO without a writer does not hang the open; only a regular
+    // file is read, and never past the size it had when it was opened (/dev/zero is endless).
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status
+    {
+    };
+    ssize_t count = -1;
+    TPageBuffer content;
+    try
+    {
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        {
+            content = TPageBuffer(static_cast<std::size_t>(status.st_size));
+            count = ReadUpTo(descriptor, content.Capacity(), content.Data());
+        }
+    }
+    catch (...)
+    {
+        ::close(descriptor);
+        throw;
+    }
+    if (::close(descriptor) != 0 || count < 0)
+        return false;
+    content.SetSize(static_cast<std::size_t>(count));
+    bytes.Swap(content);
+    return true;
+}
+
+bool TryReadWholeFile(const std::string& fileName, std::string& bytes)
+{
+    TPageBuffer buffer;
+    if (!TryReadWholeFile(fileName, buffer))
+        return false;
+    bytes.assign(buffer.View());
+    return true;
 }
 
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
