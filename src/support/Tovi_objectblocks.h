@@ -79,6 +79,7 @@ private:
     };
 
     static constexpr std::size_t MinBlock = 64;
+    static constexpr std::size_t MinHugePagesBlock = std::size_t(16) << 20;
 
     std::size_t Room() const
     {
@@ -89,7 +90,11 @@ private:
     {
         FBlocks.reserve(FBlocks.size() + 1);
         T* items = std::allocator<T>().allocate(capacity);
-        AdviseHugePages(items, capacity * sizeof(T));
+        // The last block is used in part, and a huge page that is only partly used still
+        // takes its whole 2 MB: only blocks large enough for that not to weigh on a small
+        // deck get them.
+        if (capacity * sizeof(T) >= MinHugePagesBlock)
+            AdviseHugePages(items, capacity * sizeof(T));
         FBlocks.push_back(TBlock{items, 0, capacity});
     }
 
