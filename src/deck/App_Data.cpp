@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 namespace
 {
@@ -310,8 +309,6 @@ void TNimbaEntries::ExtractEach(const std::string& name, std::span<const std::st
         take(values);
         PackIfSparse();
     }
-    if (!HasRest())
-        return;
     // The rest is walked once; its records are packed from its start on, and a section listed
     // on the way is passed over, so the bytes behind the last record are nobody's.
     std::size_t write = FRest.Begin;

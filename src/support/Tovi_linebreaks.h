@@ -9,7 +9,6 @@
 class TLineBreakFinder
 {
 public:
-    TLineBreakFinder() = default;
     explicit TLineBreakFinder(std::string_view text) : FText(text) {}
 
     // Position of the first CR or LF from that position on; the text's size when none.

@@ -32,6 +32,14 @@ std::unique_ptr<char[]> Buffer(std::size_t size)
     return buffer;
 }
 
+// A buffer holding the record of the value, for texts that borrow it.
+std::unique_ptr<char[]> RecordOf(std::string_view value)
+{
+    auto buffer = std::make_unique<char[]>(TCompactText::RecordSize(value.size()));
+    TCompactText::WriteRecord(buffer.get(), value);
+    return buffer;
+}
+
 TEST(CompactText, EmptyTextHoldsNothing)
 {
     const TCompactText texts[] = {TCompactText(), TCompactText(""), TCompactText(std::string()),
@@ -101,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(PrefixBoundaries, CompactTextLengths,
 TEST(CompactText, CopiesOwnTheirBytesAndOutliveTheRecordTheyCameFrom)
 {
     const std::string longText = Pattern(1000, 3);
-    auto buffer = Buffer(TCompactText::RecordSize(longText.size()));
-    TCompactText::WriteRecord(buffer.get(), longText);
+    auto buffer = RecordOf(longText);
     const TCompactText borrowed = TCompactText::Borrow(buffer.get());
     const TCompactText copied(borrowed);
     TCompactText assigned("previous owned text");
@@ -119,8 +126,7 @@ TEST(CompactText, CopiesOwnTheirBytesAndOutliveTheRecordTheyCameFrom)
 TEST(CompactText, MovesHandOnTheTextAndLeaveTheSourceEmpty)
 {
     const std::string value = Pattern(300, 4);
-    const auto buffer = Buffer(TCompactText::RecordSize(value.size()));
-    TCompactText::WriteRecord(buffer.get(), value);
+    const auto buffer = RecordOf(value);
     TCompactText sources[] = {TCompactText(value), TCompactText::Borrow(buffer.get())};
     for (TCompactText& source : sources)
     {
@@ -143,8 +149,7 @@ TEST(CompactText, MovesHandOnTheTextAndLeaveTheSourceEmpty)
 TEST(CompactText, SelfAssignmentKeepsTheText)
 {
     const std::string value = Pattern(200, 5);
-    const auto buffer = Buffer(TCompactText::RecordSize(value.size()));
-    TCompactText::WriteRecord(buffer.get(), value);
+    const auto buffer = RecordOf(value);
     TCompactText texts[] = {TCompactText(value), TCompactText::Borrow(buffer.get())};
     for (TCompactText& text : texts)
     {
