@@ -1,34 +1,26 @@
 #include "App_ErrorBox.h"
 #include "App_MainForm.h"
 #include "App_Product.h"
+#include "Tovi_files.h"
 #include "Tovi_random.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace
 {
-// Loading the settings changes the current folder, so a relative name is taken against the
-// folder the program was started in, before anything else runs.
-std::string StartFolderPath(const std::string& argument)
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(argument, error);
-    return argument.empty() || error ? argument : path.string();
-}
-
-// The bytes as given: a file name need not be valid in the locale's encoding.
+// The bytes as given: a file name need not be valid in the locale's encoding. Loading the
+// settings changes the current folder, so a relative name is made absolute against the folder
+// the program was started in, here and only here, before anything else runs.
 std::vector<std::string> CommandLineFiles(int argc, char* argv[])
 {
     std::vector<std::string> files;
     for (int index = 1; index < argc; ++index)
-        files.push_back(StartFolderPath(argv[index]));
+        files.push_back(AbsolutePath(argv[index]));
     return files;
 }
 } // namespace

@@ -33,15 +33,6 @@ std::string FormatCount(const char* format, int a, int b = 0)
     std::snprintf(text, sizeof text, format, a, b);
     return text;
 }
-
-// The deck's full path: relative names are taken from the current folder once, at opening,
-// so later changes of the current folder do not move the deck's attachments.
-std::string FullPath(const std::string& fileName)
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
-    return error ? fileName : path.lexically_normal().string();
-}
 } // namespace
 
 TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName)
@@ -99,8 +90,10 @@ void TFileHandler::Open()
 void TFileHandler::OpenFile(const std::string& fileName)
 {
     Guard(CanOpen());
-    // A copy: the caller may pass FFileName itself, which closing empties.
-    const std::string path = FullPath(fileName);
+    // A copy: the caller may pass FFileName itself, which closing empties. Relative names are
+    // taken from the current folder once, at opening, so later changes of the current folder
+    // do not move the deck's attachments.
+    const std::string path = AbsolutePath(fileName);
     if (IsOpen())
         Close();
     auto deck = std::make_unique<TNimbaDeck>();

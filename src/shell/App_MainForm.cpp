@@ -578,7 +578,8 @@ void TAppMainForm::ExecuteDropFiles(const std::vector<std::string>& fileNames)
 
 void TAppMainForm::SetCommandLine(std::vector<std::string> arguments)
 {
-    FCommandLine = std::move(arguments);
+    // Waits with the dropped files until the window has shown and the settings are in.
+    FDroppedFiles = std::move(arguments);
 }
 
 QMenu* TAppMainForm::createPopupMenu()
@@ -589,8 +590,8 @@ QMenu* TAppMainForm::createPopupMenu()
 
 void TAppMainForm::ProcessParams()
 {
-    if (!FCommandLine.empty())
-        ExecuteDropFiles(FCommandLine);
+    if (!FDroppedFiles.empty())
+        ExecuteDropFiles(std::exchange(FDroppedFiles, {}));
 }
 
 bool TAppMainForm::event(QEvent* event)

@@ -163,5 +163,4 @@ private:
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
     bool FSettingsSaveFailed = false;
-    std::vector<std::string> FCommandLine;
 };

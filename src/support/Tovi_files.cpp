@@ -11,6 +11,14 @@ namespace
     throw EFileError("The program could not copy the file.");
 }
 
+std::filesystem::path Cleaned(const std::filesystem::path& path)
+{
+    std::filesystem::path clean = path.lexically_normal();
+    if (!clean.has_filename() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return clean;
+}
+
 bool Exists(const std::string& path)
 {
     // A dangling symbolic link still occupies the name.
@@ -28,15 +36,23 @@ void FileCopy(const std::string& source, const std::string& destination, bool ov
         CopyFailed();
 }
 
-std::string GetLongPath(const std::string& path)
+std::string AbsolutePath(const std::string& path)
 {
     // Bytes throughout: a name need not be valid in the locale's encoding.
+    const std::filesystem::path given(path);
+    if (given.is_absolute() && Cleaned(given).native() == path)
+        return path;
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    if (path.empty() || error || !std::filesystem::exists(full, error))
+    const std::filesystem::path full = std::filesystem::absolute(given, error);
+    return path.empty() || error ? path : Cleaned(full).string();
+}
+
+std::string GetLongPath(const std::string& path)
+{
+    const std::string full = AbsolutePath(path);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::path(full).is_absolute() ||
+        !std::filesystem::exists(full, error))
         throw EFileError("The program could not get the long path of the file.");
-    full = full.lexically_normal();
-    if (!full.has_filename() && full.has_relative_path())
-        full = full.parent_path();
-    return full.string();
+    return full;
 }

@@ -1,10 +1,9 @@
 #include "Tovi_shelllinks.h"
 
+#include "Tovi_files.h"
 #include "Tovi_programfiles.h"
 #include "Tovi_wholefiles.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
 
 #include <cstdint>
@@ -314,7 +313,7 @@ void TShellLink::SetPath(const std::string& path)
 
 bool IsShellLink(const std::string& fileName)
 {
-    const QString fullName = QDir::cleanPath(QFileInfo(PathToQt(fileName)).absoluteFilePath());
+    const QString fullName = PathToQt(AbsolutePath(fileName));
     const qsizetype dot = fullName.lastIndexOf('.');
     return dot > fullName.lastIndexOf('/') &&
            fullName.mid(dot).compare(".lnk", Qt::CaseInsensitive) == 0;

@@ -45,6 +45,30 @@ TEST(FileCopy, FailsForAMissingSourceOrAnUnwritableDestination)
     EXPECT_FALSE(std::filesystem::exists(folder.File("a")));
 }
 
+TEST(AbsolutePath, CleansAndAnchorsAPathOnce)
+{
+    const std::string current = std::filesystem::current_path().string();
+    const struct
+    {
+        std::string Given;
+        std::string Expected;
+    } cases[] = {
+        {"/decks/Capitals.txt", "/decks/Capitals.txt"},
+        {"/decks/./old/../Capitals.txt", "/decks/Capitals.txt"},
+        {"/decks/Folder/", "/decks/Folder"},
+        {"/decks/bad\xff\xfename.txt", "/decks/bad\xff\xfename.txt"},
+        {"Capitals.txt", current + "/Capitals.txt"},
+        {"./sub/../-x.txt", current + "/-x.txt"},
+        {"", ""},
+    };
+    for (const auto& [given, expected] : cases)
+    {
+        EXPECT_EQ(AbsolutePath(given), expected) << given;
+        // Resolving the result again changes nothing.
+        EXPECT_EQ(AbsolutePath(AbsolutePath(given)), expected) << given;
+    }
+}
+
 TEST(GetLongPath, GivesTheAbsoluteCleanedPathOfAnExistingFile)
 {
     TTempFolder folder;
