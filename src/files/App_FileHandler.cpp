@@ -34,6 +34,16 @@ std::string FormatCount(const char* format, int a, int b = 0)
     return text;
 }
 
+// A prefix and a value as one line of the message area, made with one copy of the value,
+// which may be very long.
+std::string MessageLine(std::string_view prefix, std::string_view value)
+{
+    std::string line;
+    line.reserve(prefix.size() + value.size());
+    line.append(prefix).append(value);
+    return line;
+}
+
 // The deck's full path: relative names are taken from the current folder once, at opening,
 // so later changes of the current folder do not move the deck's attachments.
 std::string FullPath(const std::string& fileName)
@@ -261,6 +271,12 @@ void TFileHandler::ShowInformation()
     FView->AddMessage(about.HasTitle() ? about.Title : "(No title)");
     FView->AddBlankLine();
     FView->AddMessage(about.HasDescription() ? about.Description : "(No description)");
+    // A marked file was turned into the deck's text: say what it was read as.
+    if (FDeck->GetEncoding() != TTextEncoding::Bytes)
+    {
+        FView->AddBlankLine();
+        FView->AddMessage(std::string("Encoding: ") + EncodingName(FDeck->GetEncoding()));
+    }
     FView->SetStatus(FormatCount("%d cards", FDeck->Cards().Count()));
 }
 
@@ -465,7 +481,7 @@ void TFileHandler::ExamCardChange()
 void TFileHandler::ExamQuestion()
 {
     const TNimbaPage& question = FExam->GetCard().GetQuestion();
-    FView->AddMessage("Q. " + question.Text.ToString());
+    FView->AddMessage(MessageLine("Q. ", question.Text));
     if (question.HasFile())
         OpenPageFile(question.File.ToString());
 }
@@ -481,7 +497,7 @@ void TFileHandler::ExamAnswer()
     const TExamCard& card = FExam->GetCard();
     const TNimbaPage& answer = card.GetAnswer();
     FView->AddBlankLine();
-    FView->AddMessage("A. " + answer.Text.ToString());
+    FView->AddMessage(MessageLine("A. ", answer.Text));
     if (answer.HasFile())
         OpenPageFile(answer.File.ToString());
     if (card.HasNote())

@@ -2,6 +2,7 @@
 
 #include "Tovi_events.h"
 
+#include <cstddef>
 #include <string>
 
 class QPlainTextEdit;
@@ -19,11 +20,14 @@ public:
     virtual void ClearMessages();
 
     void SetCaption(const std::string& text);
-    std::string GetMessages() const;
+    const std::string& GetMessages() const;
     void SetMessages(const std::string& text);
     void SetStatus(const std::string& text);
 
 private:
+    // Shows the kept text from that position on; 0 replaces the whole area.
+    void ShowMessagesFrom(std::size_t start);
+
     QWidget* FWindow;
     QPlainTextEdit* FMessageArea;
     TSimpleStatusBar* FStatusBar;
