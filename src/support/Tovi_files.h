@@ -16,3 +16,7 @@ void FileCopy(const std::string& source, const std::string& destination, bool ov
 
 // The absolute, cleaned form of a path that exists; fails when it does not exist.
 std::string GetLongPath(const std::string& path);
+
+// The message of a file error under another first sentence: the line naming the file and the
+// reason stays.
+std::string ReplaceFirstSentence(const EError& error, const std::string& sentence);
