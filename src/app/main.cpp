@@ -1,6 +1,7 @@
 #include "App_ErrorBox.h"
 #include "App_MainForm.h"
 #include "App_Product.h"
+#include "Tovi_quitsignals.h"
 #include "Tovi_random.h"
 
 #include <QApplication>
@@ -59,6 +60,9 @@ int main(int argc, char* argv[])
             ShowException(std::current_exception());
         }
         form->show();
+        // A logout or Ctrl+C closes the window as Exit does, without asking.
+        TQuitSignals quitSignals;
+        quitSignals.OnQuit = [&form](TObject*) { form->CloseWithoutAsking(); };
         QApplication::exec();
     }
     catch (...)
