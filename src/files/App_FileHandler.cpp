@@ -34,16 +34,6 @@ std::string FormatCount(const char* format, int a, int b = 0)
     return text;
 }
 
-// A prefix and a value as one line of the message area, made with one copy of the value,
-// which may be very long.
-std::string MessageLine(std::string_view prefix, std::string_view value)
-{
-    std::string line;
-    line.reserve(prefix.size() + value.size());
-    line.append(prefix).append(value);
-    return line;
-}
-
 // The deck's full path: relative names are taken from the current folder once, at opening,
 // so later changes of the current folder do not move the deck's attachments.
 std::string FullPath(const std::string& fileName)
@@ -275,7 +265,7 @@ void TFileHandler::ShowInformation()
     if (FDeck->GetEncoding() != TTextEncoding::Bytes)
     {
         FView->AddBlankLine();
-        FView->AddMessage(std::string("Encoding: ") + EncodingName(FDeck->GetEncoding()));
+        FView->AddMessage("Encoding: ", EncodingName(FDeck->GetEncoding()));
     }
     FView->SetStatus(FormatCount("%d cards", FDeck->Cards().Count()));
 }
@@ -481,7 +471,7 @@ void TFileHandler::ExamCardChange()
 void TFileHandler::ExamQuestion()
 {
     const TNimbaPage& question = FExam->GetCard().GetQuestion();
-    FView->AddMessage(MessageLine("Q. ", question.Text));
+    FView->AddMessage("Q. ", question.Text);
     if (question.HasFile())
         OpenPageFile(question.File.ToString());
 }
@@ -497,7 +487,7 @@ void TFileHandler::ExamAnswer()
     const TExamCard& card = FExam->GetCard();
     const TNimbaPage& answer = card.GetAnswer();
     FView->AddBlankLine();
-    FView->AddMessage(MessageLine("A. ", answer.Text));
+    FView->AddMessage("A. ", answer.Text);
     if (answer.HasFile())
         OpenPageFile(answer.File.ToString());
     if (card.HasNote())

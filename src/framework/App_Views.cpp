@@ -13,6 +13,7 @@ namespace
 // Characters of one line that the message area and a screen reader get; Copy Messages and
 // the copy-data commands still carry the whole text.
 constexpr std::size_t ShownLineLimit = 100000;
+constexpr std::size_t LongText = std::size_t(1) << 20;
 } // namespace
 
 TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar)
@@ -22,10 +23,23 @@ TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatus
 
 void TMainView::AddMessage(const std::string& text)
 {
+    AddMessage(std::string_view(), text);
+}
+
+void TMainView::AddMessage(std::string_view prefix, std::string_view value)
+{
     // Appended in place: a long value is not copied once more along with the whole area.
     const std::size_t shownUpTo = FMessages.size();
-    FMessages += text;
-    FMessages += "\r\n";
+    const std::size_t needed = shownUpTo + prefix.size() + value.size() + 2;
+    if (needed > FMessages.capacity())
+    {
+        // A long text gets just the room it needs: the usual doubling would hold twice its size.
+        std::string grown;
+        grown.reserve(needed < LongText ? 2 * needed : needed);
+        grown.append(FMessages);
+        FMessages.swap(grown);
+    }
+    FMessages.append(prefix).append(value).append("\r\n");
     ShowMessagesFrom(shownUpTo);
 }
 

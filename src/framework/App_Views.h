@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 class QWidget;
@@ -16,6 +17,9 @@ public:
     TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar);
 
     virtual void AddMessage(const std::string& text);
+    // One line of a prefix and a value ("Q. " and a question), the value copied only once:
+    // it may be very long.
+    void AddMessage(std::string_view prefix, std::string_view value);
     virtual void AddBlankLine();
     virtual void ClearMessages();
 

@@ -1,5 +1,7 @@
 #include "Tovi_programfiles.h"
 
+#include "Tovi_linebreaks.h"
+
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -93,22 +98,34 @@ bool IsUtf8Continuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+// Eight bytes at a time: a line may be a hundred megabytes long.
+std::size_t CountUtf8Continuations(std::string_view bytes)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        // The top bit set and the one below it clear: 10xxxxxx.
+        count += static_cast<std::size_t>(std::popcount(word & ~(word << 1) & HighBits));
+    }
+    for (; i < bytes.size(); ++i)
+        count += IsUtf8Continuation(bytes[i]) ? 1 : 0;
+    return count;
+}
+
 // How many bytes the first limit characters take, and how many characters the line has.
 std::pair<std::size_t, std::size_t> MeasureLine(std::string_view line, bool utf8, std::size_t limit)
 {
     if (!utf8)
         return {std::min(limit, line.size()), line.size()};
-    std::size_t characters = 0;
-    std::size_t head = line.size();
-    for (std::size_t i = 0; i < line.size(); ++i)
-    {
-        if (IsUtf8Continuation(line[i]))
-            continue;
-        if (characters == limit)
-            head = i;
-        ++characters;
-    }
-    return {head, characters};
+    std::size_t head = 0;
+    for (std::size_t characters = 0; head < line.size(); ++head)
+        if (!IsUtf8Continuation(line[head]) && characters++ == limit)
+            break;
+    return {head, line.size() - CountUtf8Continuations(line)};
 }
 
 // One line: judged whole, shown up to the limit.
@@ -131,11 +148,11 @@ QString TextToQt(std::string_view text, std::size_t lineLimit)
     if (text.size() <= lineLimit && IsValidUtf8(text))
         return Decode(text, true);
     QString shown;
-    std::size_t start = 0;
-    while (start < text.size())
+    const TLineBreakFinder breaks(text);
+    for (std::size_t start = 0; start < text.size();)
     {
-        const std::size_t stop = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::size_t next = std::min(text.find_first_not_of("\r\n", stop), text.size());
+        const std::size_t stop = breaks.Next(start);
+        const std::size_t next = breaks.After(stop);
         shown += LineToQt(text.substr(start, stop - start), lineLimit);
         shown += QLatin1StringView(text.data() + stop, static_cast<qsizetype>(next - stop));
         start = next;

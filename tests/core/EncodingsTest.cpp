@@ -114,5 +114,11 @@ TEST(ShownText, LongLineIsCutWithItsLength)
     EXPECT_EQ(TextToQt("\xC3\xA9\xC3\xA9\xC3\xA9", 2),
               QString::fromUtf8("\xC3\xA9\xC3\xA9\xE2\x80\xA6 (3 characters in all)"));
     EXPECT_EQ(TextToQt("\xC3\xA9\xC3\xA9", 2), QString::fromUtf8("\xC3\xA9\xC3\xA9"));
+    // Counted eight bytes at a time, with a rest: 9 two-byte and 3 one-byte characters.
+    const std::string mixed = "ab" + std::string(9 * 2, '\0') + "c";
+    std::string text = mixed;
+    for (std::size_t i = 2; i < 20; i += 2)
+        text.replace(i, 2, "\xC3\xA9");
+    EXPECT_TRUE(TextToQt(text, 1).endsWith("(12 characters in all)"));
 }
 } // namespace
