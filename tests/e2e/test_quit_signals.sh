@@ -27,6 +27,15 @@ for signal in TERM HUP INT; do
   grep -q '^\[SettingsHandler\]' Settings.ini || fail "SIG$signal: Settings.ini is incomplete"
 done
 
+# A box waiting for the user does not hold the program: the signal ends it, settings saved.
+rm -f Settings.ini
+start_program "$work/decks/missing.txt"
+wait_until find_window '^Orvanta$' "$window" >/dev/null || fail "no error box for a missing deck"
+kill -s TERM "$pid"
+wait_until has_ended || fail "SIGTERM did not end the program while a box was open"
+pid=""
+grep -q '^\[SettingsHandler\]' Settings.ini || fail "Settings.ini was not written with a box open"
+
 # Two signals in a row: the program ends either way, never hangs.
 start_program
 kill -s TERM "$pid"
