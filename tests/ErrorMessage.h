@@ -15,3 +15,9 @@ template <typename TError, typename TFunction> std::string ErrorMessageOf(TFunct
     }
     return "no error";
 }
+
+// The sentence of a message; a file error adds a line naming the file and the reason.
+inline std::string FirstLine(const std::string& message)
+{
+    return message.substr(0, message.find('\n'));
+}

@@ -2,6 +2,7 @@
 #include "App_MainForm.h"
 #include "App_Product.h"
 #include "Tovi_files.h"
+#include "Tovi_quitsignals.h"
 #include "Tovi_random.h"
 
 #include <QApplication>
@@ -51,6 +52,9 @@ int main(int argc, char* argv[])
             ShowException(std::current_exception());
         }
         form->show();
+        // A logout or Ctrl+C closes the window as Exit does, without asking.
+        TQuitSignals quitSignals;
+        quitSignals.OnQuit = [&form](TObject*) { form->CloseWithoutAsking(); };
         QApplication::exec();
     }
     catch (...)

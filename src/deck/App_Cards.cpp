@@ -201,6 +201,7 @@ void TNimbaDeck::LoadFromFile(const std::string& fileName)
     TNimbaEntries entries;
     entries.LoadFromFile(fileName);
     LoadFromEntries(entries);
+    FEncoding = entries.GetEncoding();
 }
 
 void TNimbaDeck::SaveToFile(const std::string& fileName) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tovi_compacttexts.h"
+#include "Tovi_encodings.h"
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
 #include "Tovi_pagebuffers.h"
@@ -119,8 +120,11 @@ public:
     virtual void LoadFromFile(const std::string& fileName);
     // Raises EError "The program could not save the data.".
     virtual void SaveToFile(const std::string& fileName) const;
+    // How the file last loaded was encoded (a deck is kept as UTF-8 or as its bytes).
+    TTextEncoding GetEncoding() const { return FEncoding; }
 
 private:
     TNimbaAbout* FAbout;
     TNimbaCards* FCards;
+    TTextEncoding FEncoding = TTextEncoding::Bytes;
 };

@@ -279,15 +279,17 @@ void TNimbaEntries::LoadFromFile(const std::string& fileName)
 {
     auto bytes = std::make_shared<TPageBuffer>();
     if (!TryReadWholeFile(fileName, *bytes))
-        throw EError("The program could not load the data.");
+        throw EError(FileErrorMessage("The program could not load the data.", fileName));
+    const TTextEncoding encoding = DecodeMarkedText(*bytes);
     bytes->SetSize(UpToNul(bytes->View()).size());
     Parse(std::move(bytes));
+    FEncoding = encoding;
 }
 
 void TNimbaEntries::SaveToFile(const std::string& fileName) const
 {
     if (!TryWriteWholeFile(fileName, GetText()))
-        throw EError("The program could not save the data.");
+        throw EError(FileErrorMessage("The program could not save the data.", fileName));
 }
 
 void TNimbaEntries::ExtractEach(const std::string& name, std::span<const std::string> keys,
@@ -372,6 +374,7 @@ void TNimbaEntries::SetText(std::string_view text)
         std::memcpy(copy->Data(), bytes.data(), bytes.size());
     copy->SetSize(bytes.size());
     Parse(std::move(copy));
+    FEncoding = TTextEncoding::Bytes;
 }
 
 int TNimbaEntries::Count() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tovi_compacttexts.h"
+#include "Tovi_encodings.h"
 #include "Tovi_events.h"
 #include "Tovi_pagebuffers.h"
 
@@ -67,7 +68,7 @@ public:
     virtual void Add(const std::string& name, TNimbaEntry* entry);
     virtual bool SectionExists(const std::string& name) const;
     // Raises EError "The program could not load the data." and leaves the list unchanged
-    // when the file cannot be read.
+    // when the file cannot be read. A UTF-8 mark is skipped and UTF-16 text read as UTF-8.
     virtual void LoadFromFile(const std::string& fileName);
     // Writes GetText safely; raises EError "The program could not save the data.".
     virtual void SaveToFile(const std::string& fileName) const;
@@ -90,6 +91,8 @@ public:
     int Count() const;
     const std::string& Names(int index) const;
     TNimbaEntry& Entries(int index) const;
+    // The encoding the last LoadFromFile found; Bytes for a text set otherwise.
+    TTextEncoding GetEncoding() const { return FEncoding; }
 
 private:
     struct TSection
@@ -147,4 +150,5 @@ private:
     mutable std::vector<TSection> FSections;
     mutable std::vector<TCursor> FCursors;
     mutable std::size_t FExtracted = 0;
+    TTextEncoding FEncoding = TTextEncoding::Bytes;
 };

@@ -1,10 +1,11 @@
 #include "App_FileHistory.h"
 
 #include "Tovi_exceptions.h"
+#include "Tovi_filelocks.h"
 #include "Tovi_inifiles.h"
-#include "Tovi_programfiles.h"
 
-#include <QString>
+#include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -20,9 +21,22 @@ std::string ItemKey(int index)
     return "Item" + std::to_string(index);
 }
 
+// Names are case-sensitive here: one file only when the cleaned names are equal byte for byte.
 bool SameFileName(const std::string& a, const std::string& b)
 {
-    return TextToQt(a).compare(TextToQt(b), Qt::CaseInsensitive) == 0;
+    return a == b || std::filesystem::path(a).lexically_normal() ==
+                         std::filesystem::path(b).lexically_normal();
+}
+
+bool Contains(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [&path](const std::string& item) { return SameFileName(item, path); });
+}
+
+void Forget(std::vector<std::string>& paths, const std::string& path)
+{
+    std::erase_if(paths, [&path](const std::string& item) { return SameFileName(item, path); });
 }
 
 // Up to a trusted count, a missing item key is an empty entry, so the count stays as stored.
@@ -61,6 +75,9 @@ int TFileHistory::Add(const std::string& path)
     if (FLimit == 0 || path.find_first_of("\r\n") != std::string::npos)
         return -1;
     Remove(path);
+    Forget(FRemoved, path);
+    Forget(FOpened, path);
+    FOpened.insert(FOpened.begin(), path);
     // A longer list read from a file edited elsewhere is cut here too, so the list never
     // stays above its limit once it has grown.
     if (GetCount() >= FLimit)
@@ -80,11 +97,16 @@ int TFileHistory::Remove(const std::string& path)
 void TFileHistory::Delete(int index)
 {
     CheckIndex(index);
+    const std::string path = FItems[static_cast<std::size_t>(index)];
     FItems.erase(FItems.begin() + index);
+    Forget(FOpened, path);
+    FRemoved.push_back(path);
 }
 
 void TFileHistory::Clear()
 {
+    FRemoved.insert(FRemoved.end(), FItems.begin(), FItems.end());
+    FOpened.clear();
     FItems.clear();
 }
 
@@ -100,15 +122,29 @@ void TFileHistory::Load()
 {
     const TMemIniFile ini(FFileName);
     FItems = ReadItems(ini);
+    FOpened.clear();
+    FRemoved.clear();
 }
 
 void TFileHistory::Save()
 {
+    // Another running copy may have written the file since this one read it: its entries stay,
+    // after the decks opened here, unless they were removed here.
+    const TFileLock lock(FFileName);
+    std::vector<std::string> items = FOpened;
+    for (const std::string& item : ReadItems(TMemIniFile(FFileName)))
+        if (!Contains(items, item) && !Contains(FRemoved, item))
+            items.push_back(item);
+    if (items.size() > static_cast<std::size_t>(FLimit))
+        items.resize(static_cast<std::size_t>(FLimit));
     TMemIniFile ini = TMemIniFile::Emptied(FFileName);
-    ini.WriteInteger(Section, CountKey, GetCount());
-    for (int index = 0; index < GetCount(); ++index)
-        ini.WriteString(Section, ItemKey(index), FItems[static_cast<std::size_t>(index)]);
+    ini.WriteInteger(Section, CountKey, static_cast<int>(items.size()));
+    for (std::size_t index = 0; index < items.size(); ++index)
+        ini.WriteString(Section, ItemKey(static_cast<int>(index)), items[index]);
     ini.UpdateFile();
+    FItems = std::move(items);
+    FOpened.clear();
+    FRemoved.clear();
 }
 
 std::string TFileHistory::GetItem(int index) const

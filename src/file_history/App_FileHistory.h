@@ -20,9 +20,12 @@ public:
     virtual int Remove(const std::string& path);
     virtual void Delete(int index);
     virtual void Clear();
-    // File names are compared without regard to letter case.
+    // File names are compared exactly, after cleaning "." and ".." and doubled separators.
     virtual int IndexOf(const std::string& path) const;
     virtual void Load();
+    // Writes this copy's changes over the file as it is now, under a lock: the decks added here,
+    // newest first, then the file's entries not among them and not removed here; at most the
+    // limit. The list then matches the file.
     virtual void Save();
 
     std::string GetItem(int index) const;
@@ -38,6 +41,10 @@ private:
     void CheckIndex(int index) const;
 
     std::vector<std::string> FItems;
+    // What this copy changed since it last read or wrote the file, so that Save keeps what
+    // other running copies wrote meanwhile: the decks added (newest first), the paths removed.
+    std::vector<std::string> FOpened;
+    std::vector<std::string> FRemoved;
     int FLimit = 9;
     std::string FFileName;
 };

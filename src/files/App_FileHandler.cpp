@@ -254,6 +254,12 @@ void TFileHandler::ShowInformation()
     FView->AddMessage(about.HasTitle() ? about.Title : "(No title)");
     FView->AddBlankLine();
     FView->AddMessage(about.HasDescription() ? about.Description : "(No description)");
+    // A marked file was turned into the deck's text: say what it was read as.
+    if (FDeck->GetEncoding() != TTextEncoding::Bytes)
+    {
+        FView->AddBlankLine();
+        FView->AddMessage("Encoding: ", EncodingName(FDeck->GetEncoding()));
+    }
     FView->SetStatus(FormatCount("%d cards", FDeck->Cards().Count()));
 }
 
@@ -458,7 +464,7 @@ void TFileHandler::ExamCardChange()
 void TFileHandler::ExamQuestion()
 {
     const TNimbaPage& question = FExam->GetCard().GetQuestion();
-    FView->AddMessage("Q. " + question.Text.ToString());
+    FView->AddMessage("Q. ", question.Text);
     if (question.HasFile())
         OpenPageFile(question.File.ToString());
 }
@@ -474,7 +480,7 @@ void TFileHandler::ExamAnswer()
     const TExamCard& card = FExam->GetCard();
     const TNimbaPage& answer = card.GetAnswer();
     FView->AddBlankLine();
-    FView->AddMessage("A. " + answer.Text.ToString());
+    FView->AddMessage("A. ", answer.Text);
     if (answer.HasFile())
         OpenPageFile(answer.File.ToString());
     if (card.HasNote())

@@ -3,6 +3,7 @@
 #include "Tovi_desktop.h"
 #include "Tovi_exceptions.h"
 
+#include <cstdio>
 #include <new>
 
 namespace
@@ -54,5 +55,25 @@ void ShowException(std::exception_ptr exception)
     catch (...)
     {
         Desktop().ShowError(ErrorBoxText(ForeignExceptionText(std::current_exception())));
+    }
+}
+
+void ReportToStandardError(const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const EAbort&)
+    {
+    }
+    catch (const EError& error)
+    {
+        std::fprintf(stderr, "orvanta: %s\n", ErrorBoxText(error.Message()).c_str());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "orvanta: %s\n",
+                     ErrorBoxText(ForeignExceptionText(std::current_exception())).c_str());
     }
 }

@@ -8,6 +8,14 @@
 #include <QTextCursor>
 #include <QWidget>
 
+namespace
+{
+// Characters of one line that the message area and a screen reader get; Copy Messages and
+// the copy-data commands still carry the whole text.
+constexpr std::size_t ShownLineLimit = 100000;
+constexpr std::size_t LongText = std::size_t(1) << 20;
+} // namespace
+
 TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar)
     : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar)
 {
@@ -15,7 +23,24 @@ TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatus
 
 void TMainView::AddMessage(const std::string& text)
 {
-    SetMessages(GetMessages() + text + "\r\n");
+    AddMessage(std::string_view(), text);
+}
+
+void TMainView::AddMessage(std::string_view prefix, std::string_view value)
+{
+    // Appended in place: a long value is not copied once more along with the whole area.
+    const std::size_t shownUpTo = FMessages.size();
+    const std::size_t needed = shownUpTo + prefix.size() + value.size() + 2;
+    if (needed > FMessages.capacity())
+    {
+        // A long text gets just the room it needs: the usual doubling would hold twice its size.
+        std::string grown;
+        grown.reserve(needed < LongText ? 2 * needed : needed);
+        grown.append(FMessages);
+        FMessages.swap(grown);
+    }
+    FMessages.append(prefix).append(value).append("\r\n");
+    ShowMessagesFrom(shownUpTo);
 }
 
 void TMainView::AddBlankLine()
@@ -35,19 +60,30 @@ void TMainView::SetCaption(const std::string& text)
         TextToQt(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-std::string TMainView::GetMessages() const
+const std::string& TMainView::GetMessages() const
 {
     return FMessages;
 }
 
 void TMainView::SetMessages(const std::string& text)
 {
+    const std::size_t shownUpTo = FMessages.size();
+    const bool appended = text.size() > shownUpTo && text.starts_with(FMessages);
+    FMessages = text;
+    ShowMessagesFrom(appended ? shownUpTo : 0);
+}
+
+void TMainView::ShowMessagesFrom(std::size_t start)
+{
+    // Each line is judged on its own: text added within a line is shown with the whole area.
+    if (start > 0 && FMessages[start - 1] != '\n' && FMessages[start - 1] != '\r')
+        start = 0;
     // The area shows "\n" line ends; the kept text has the exact "\r\n" ones. Text added at
-    // the end is inserted alone, so that a screen reader announces just the new lines.
-    const bool appended = text.size() > FMessages.size() && text.starts_with(FMessages);
-    QString shown = TextToQt(appended ? text.substr(FMessages.size()) : text);
+    // the end is inserted alone, so that a screen reader announces just the new lines. A line
+    // is shown only up to a limit: laying out one of many megabytes would freeze the window.
+    QString shown = TextToQt(std::string_view(FMessages).substr(start), ShownLineLimit);
     shown.remove(QLatin1Char('\r'));
-    if (appended)
+    if (start > 0)
     {
         QTextCursor cursor(FMessageArea->document());
         cursor.movePosition(QTextCursor::End);
@@ -55,7 +91,6 @@ void TMainView::SetMessages(const std::string& text)
     }
     else
         FMessageArea->setPlainText(shown);
-    FMessages = text;
     // The newest line stays in view, down to the empty line after the last line break.
     FMessageArea->moveCursor(QTextCursor::End);
     QScrollBar* bar = FMessageArea->verticalScrollBar();

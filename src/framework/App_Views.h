@@ -2,7 +2,9 @@
 
 #include "Tovi_events.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 class QWidget;
@@ -15,15 +17,21 @@ public:
     TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar);
 
     virtual void AddMessage(const std::string& text);
+    // One line of a prefix and a value ("Q. " and a question), the value copied only once:
+    // it may be very long.
+    void AddMessage(std::string_view prefix, std::string_view value);
     virtual void AddBlankLine();
     virtual void ClearMessages();
 
     void SetCaption(const std::string& text);
-    std::string GetMessages() const;
+    const std::string& GetMessages() const;
     void SetMessages(const std::string& text);
     void SetStatus(const std::string& text);
 
 private:
+    // Shows the kept text from that position on; 0 replaces the whole area.
+    void ShowMessagesFrom(std::size_t start);
+
     QWidget* FWindow;
     QPlainTextEdit* FMessageArea;
     TSimpleStatusBar* FStatusBar;

@@ -1,6 +1,6 @@
 #include "App_SettingsHandler.h"
 
-#include "Tovi_inifiles.h"
+#include "Tovi_filelocks.h"
 #include "Tovi_programfiles.h"
 
 #include <filesystem>
@@ -43,11 +43,17 @@ void TSettingsHandler::Load()
 {
     Guard(CanLoad());
     std::error_code error;
-    if (!std::filesystem::exists(FFileName, error))
-        return;
-    TMemIniFile settings(FFileName);
-    for (int i = 0; i < FHandlers.Count(); ++i)
-        FHandlers.Items(i)->LoadSettings(settings);
+    TMemIniFile settings{std::string()};
+    if (std::filesystem::exists(FFileName, error))
+    {
+        settings = TMemIniFile(FFileName);
+        for (int i = 0; i < FHandlers.Count(); ++i)
+            FHandlers.Items(i)->LoadSettings(settings);
+    }
+    // The values read, and the defaults for what the file lacks: a value that a handler
+    // mended while reading it counts as changed, and is written.
+    const TMemIniFile held = Collect();
+    FBaseline = TMemIniFile::Merged(held, held, settings);
 }
 
 bool TSettingsHandler::CanLoad()
@@ -58,10 +64,18 @@ bool TSettingsHandler::CanLoad()
 void TSettingsHandler::Save()
 {
     Guard(CanSave());
+    TMemIniFile settings = Collect();
+    const TFileLock lock(FFileName);
+    TMemIniFile::Merged(settings, FBaseline, TMemIniFile(FFileName)).UpdateFile();
+    FBaseline = std::move(settings);
+}
+
+TMemIniFile TSettingsHandler::Collect() const
+{
     TMemIniFile settings = TMemIniFile::Emptied(FFileName);
     for (int i = 0; i < FHandlers.Count(); ++i)
         FHandlers.Items(i)->SaveSettings(settings);
-    settings.UpdateFile();
+    return settings;
 }
 
 bool TSettingsHandler::CanSave()

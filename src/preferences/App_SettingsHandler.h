@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_Handlers.h"
+#include "Tovi_inifiles.h"
 #include "Tovi_typedlists.h"
 
 #include <string>
@@ -26,6 +27,12 @@ public:
     static std::string DefaultFileName();
 
 private:
+    // Every handler's settings as they stand now.
+    TMemIniFile Collect() const;
+
     std::string FFileName;
+    // The settings as this copy had them after its last load or save: a save writes only the
+    // keys changed since then, so that two running copies never undo each other's changes.
+    TMemIniFile FBaseline{std::string()};
     TTypedObjectList<THandler> FHandlers{false}; // the main window owns the handlers
 };

@@ -75,9 +75,10 @@ void TToolsHandler::CopyTemplate(const std::string& fileName) const
     {
         FileCopy(FTemplateFileName, fileName, true);
     }
-    catch (const EFileError&)
+    catch (const EFileError& error)
     {
-        throw EHandlerError("The program could not create a template file.");
+        throw EHandlerError(
+            ReplaceFirstSentence(error, "The program could not create a template file."));
     }
 }
 

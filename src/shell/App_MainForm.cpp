@@ -202,8 +202,11 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager& manager)
             {
+                // A logout that allows no questions still keeps the settings.
+                if (!manager.allowsInteraction())
+                    SaveSettingsWithoutAsking();
                 // A confirmation or an error box may need the user.
-                if (!manager.allowsInteraction() || !CloseSteps())
+                else if (!CloseSteps())
                     manager.cancel();
             });
     CreateHandlers(settingsFileName, historyFileName);
@@ -644,8 +647,41 @@ bool TAppMainForm::CloseSteps()
     return true;
 }
 
+void TAppMainForm::CloseWithoutAsking()
+{
+    FClosingWithoutAsking = true;
+    close();
+    // A modal dialog's loop would keep the program running: every loop ends.
+    QCoreApplication::exit(0);
+}
+
+void TAppMainForm::CloseStepsWithoutAsking()
+{
+    ReportToStandardError(
+        [this]
+        {
+            // Stopped first, so that closing the deck has nothing to ask.
+            if (FFileHandler->CanStopExam())
+                ExecuteAction(ExamStopAction);
+            if (FFileHandler->CanClose() && !FFileHandler->IsExamRunning())
+                ExecuteAction(FileCloseAction);
+        });
+    SaveSettingsWithoutAsking();
+}
+
+void TAppMainForm::SaveSettingsWithoutAsking()
+{
+    ReportToStandardError([this] { ExecuteSettingsSave(); });
+}
+
 void TAppMainForm::closeEvent(QCloseEvent* event)
 {
+    if (FClosingWithoutAsking)
+    {
+        CloseStepsWithoutAsking();
+        event->accept();
+        return;
+    }
     if (CloseSteps())
         event->accept();
     else

@@ -82,6 +82,9 @@ public:
 
     virtual void ExecuteSettingsLoad();
     virtual void ExecuteSettingsSave();
+    // Ends the program for a signal, asking nobody: the exam stops, the deck closes, the
+    // settings are saved, and a failure goes to the standard error output, not to a box.
+    void CloseWithoutAsking();
 
     // Virtual so that a test can see what a drop hands over.
     // The arguments the program was started with, handed to the file handler once the window is up.
@@ -143,6 +146,8 @@ private:
     void ProcessParams();
     // Closes the deck and saves the settings; false when that failed or was declined.
     bool CloseSteps();
+    void CloseStepsWithoutAsking();
+    void SaveSettingsWithoutAsking();
     void ExecuteCommand(TActionId id);
     void ShowMessageMenu(const QPoint& position);
     std::vector<std::string> TakeDroppedFiles(const QDropEvent& event);
@@ -163,4 +168,5 @@ private:
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
     bool FSettingsSaveFailed = false;
+    bool FClosingWithoutAsking = false;
 };

@@ -2,13 +2,15 @@
 
 #include "Tovi_wholefiles.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace
 {
-[[noreturn]] void CopyFailed()
+// The file named is the one that failed, errno the reason.
+[[noreturn]] void CopyFailed(const std::string& fileName)
 {
-    throw EFileError("The program could not copy the file.");
+    throw EFileError(FileErrorMessage("The program could not copy the file.", fileName));
 }
 
 std::filesystem::path Cleaned(const std::filesystem::path& path)
@@ -30,10 +32,15 @@ bool Exists(const std::string& path)
 void FileCopy(const std::string& source, const std::string& destination, bool overwrite)
 {
     if (!overwrite && Exists(destination))
-        CopyFailed();
+    {
+        errno = EEXIST;
+        CopyFailed(destination);
+    }
     std::string bytes;
-    if (!TryReadWholeFile(source, bytes) || !TryWriteWholeFile(destination, bytes))
-        CopyFailed();
+    if (!TryReadWholeFile(source, bytes))
+        CopyFailed(source);
+    if (!TryWriteWholeFile(destination, bytes))
+        CopyFailed(destination);
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -53,6 +60,17 @@ std::string GetLongPath(const std::string& path)
     std::error_code error;
     if (path.empty() || !std::filesystem::path(full).is_absolute() ||
         !std::filesystem::exists(full, error))
-        throw EFileError("The program could not get the long path of the file.");
+    {
+        errno = error ? error.value() : ENOENT;
+        throw EFileError(
+            FileErrorMessage("The program could not get the long path of the file.", path));
+    }
     return full;
+}
+
+std::string ReplaceFirstSentence(const EError& error, const std::string& sentence)
+{
+    const std::string& message = error.Message();
+    const std::size_t lineEnd = message.find('\n');
+    return lineEnd == std::string::npos ? sentence : sentence + message.substr(lineEnd);
 }

@@ -21,3 +21,7 @@ std::string AbsolutePath(const std::string& path);
 
 // The absolute, cleaned form of a path that exists; fails when it does not exist.
 std::string GetLongPath(const std::string& path);
+
+// The message of a file error under another first sentence: the line naming the file and the
+// reason stays.
+std::string ReplaceFirstSentence(const EError& error, const std::string& sentence);

@@ -74,7 +74,7 @@ TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
         return;
     std::string text;
     if (!TryReadWholeFile(FFileName, text))
-        throw EError("The program could not read the file \"" + FFileName + "\".");
+        throw EError(FileErrorMessage("The program could not read the file.", FFileName));
     SetText(text);
 }
 
@@ -261,8 +261,23 @@ void TMemIniFile::SetText(const std::string& text)
     }
 }
 
+TMemIniFile TMemIniFile::Merged(const TMemIniFile& mine, const TMemIniFile& baseline,
+                                const TMemIniFile& current)
+{
+    TMemIniFile merged = mine;
+    for (TSection& section : merged.FSections)
+        for (TKeyValue& pair : section.Values)
+        {
+            const std::string* read = baseline.FindValue(section.Name, pair.Key);
+            const std::string* now = current.FindValue(section.Name, pair.Key);
+            if (read != nullptr && *read == pair.Value && now != nullptr)
+                pair.Value = *now;
+        }
+    return merged;
+}
+
 void TMemIniFile::UpdateFile() const
 {
     if (!TryWriteWholeFile(FFileName, GetText()))
-        throw EError("The program could not write the file \"" + FFileName + "\".");
+        throw EError(FileErrorMessage("The program could not write the file.", FFileName));
 }

@@ -43,6 +43,13 @@ public:
     // Writes the whole document to its file, safely; raises EError when it cannot.
     void UpdateFile() const;
 
+    // What one running copy writes over a file that others may have written since it read it:
+    // its own document, where each key whose value still equals the baseline (the values as
+    // this copy read them) takes the value the file holds now. So each copy applies only what
+    // it changed itself; keys that it does not write at all are left out, as before.
+    static TMemIniFile Merged(const TMemIniFile& mine, const TMemIniFile& baseline,
+                              const TMemIniFile& current);
+
     // The integer rules of ReadInteger, for other readers of settings-like text.
     static bool TryParseInteger(const std::string& text, int& value);
 

@@ -1,15 +1,24 @@
 #include "Tovi_programfiles.h"
 
+#include "Tovi_linebreaks.h"
+
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QString>
 
+#include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 std::string ProgramFileName(const std::string& relativeName)
 {
@@ -35,20 +44,125 @@ std::string ChooseUserFolder(const std::string& programFolder, const std::string
 
 std::string UserConfigFolder()
 {
-    // The generic location follows XDG_CONFIG_HOME; the application location would depend on
-    // the organisation and application names, and those are not the folder's name.
-    return PathFromQt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
-           "/orvanta";
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/orvanta";
+    return HomeFolder() + "/.config/orvanta";
 }
 
-QString TextToQt(const std::string& text)
+std::string HomeFolder()
 {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    // Without HOME (a service, a cleared environment) the password database knows the folder,
+    // as GLib takes it; the root folder would name a place no user may write.
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/";
+}
+
+namespace
+{
+// Windows-1252 from 0x80 to 0x9F; the five codes it leaves free map to the same C1 controls.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+QString FromWindows1252(std::string_view bytes)
+{
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+    {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = QChar(value >= 0x80 && value < 0xA0 ? Windows1252High[value - 0x80] : value);
+    }
+    return text;
+}
+
+QString Decode(std::string_view bytes, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                : FromWindows1252(bytes);
+}
+
+bool IsUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Eight bytes at a time: a line may be a hundred megabytes long.
+std::size_t CountUtf8Continuations(std::string_view bytes)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        // The top bit set and the one below it clear: 10xxxxxx.
+        count += static_cast<std::size_t>(std::popcount(word & ~(word << 1) & HighBits));
+    }
+    for (; i < bytes.size(); ++i)
+        count += IsUtf8Continuation(bytes[i]) ? 1 : 0;
+    return count;
+}
+
+// How many bytes the first limit characters take, and how many characters the line has.
+std::pair<std::size_t, std::size_t> MeasureLine(std::string_view line, bool utf8, std::size_t limit)
+{
+    if (!utf8)
+        return {std::min(limit, line.size()), line.size()};
+    std::size_t head = 0;
+    for (std::size_t characters = 0; head < line.size(); ++head)
+        if (!IsUtf8Continuation(line[head]) && characters++ == limit)
+            break;
+    return {head, line.size() - CountUtf8Continuations(line)};
+}
+
+// One line: judged whole, shown up to the limit.
+QString LineToQt(std::string_view line, std::size_t lineLimit)
+{
+    const bool utf8 = IsValidUtf8(line);
+    if (line.size() <= lineLimit)
+        return Decode(line, utf8);
+    const auto [head, characters] = MeasureLine(line, utf8, lineLimit);
+    if (characters <= lineLimit)
+        return Decode(line, utf8);
+    return Decode(line.substr(0, head), utf8) + QChar(0x2026) +
+           QStringLiteral(" (%1 characters in all)").arg(characters);
+}
+} // namespace
+
+QString TextToQt(std::string_view text, std::size_t lineLimit)
+{
+    // Line breaks are ASCII: a text that is valid UTF-8 as a whole is so line by line.
+    if (text.size() <= lineLimit && IsValidUtf8(text))
+        return Decode(text, true);
+    QString shown;
+    const TLineBreakFinder breaks(text);
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t stop = breaks.Next(start);
+        const std::size_t next = breaks.After(stop);
+        shown += LineToQt(text.substr(start, stop - start), lineLimit);
+        shown += QLatin1StringView(text.data() + stop, static_cast<qsizetype>(next - stop));
+        start = next;
+    }
+    return shown;
 }
 
 std::string TextFromQt(const QString& text)
 {
-    return text.toLocal8Bit().toStdString();
+    return text.toUtf8().toStdString();
 }
 
 // A name that the locale cannot decode keeps its bytes above 0x7F as U+DC80 to U+DCFF (lone

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // The path of a file beside the program file: the program's folder, a separator, the name.
 std::string ProgramFileName(const std::string& relativeName);
@@ -14,12 +16,21 @@ std::string UserFileName(const std::string& name);
 // written, else the configuration folder, which is created when missing.
 std::string ChooseUserFolder(const std::string& programFolder, const std::string& configFolder);
 
-// $XDG_CONFIG_HOME/orvanta, or ~/.config/orvanta when the variable is unset or empty.
+// $XDG_CONFIG_HOME/orvanta, or ~/.config/orvanta when the variable is unset or not absolute.
 std::string UserConfigFolder();
 
-// Qt text from bytes in the system code page, and back; file names in the file system's encoding.
+// $HOME, or the user's home folder in the password database when HOME is unset or empty.
+std::string HomeFolder();
+
+// Qt text from the bytes of a deck or settings text: each line is judged on its own, read as
+// UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise (the code page such texts were
+// written in on Windows), so no byte is ever lost to U+FFFD. Line breaks stay as they are.
+// A line longer than lineLimit characters shows that many, then "…" and its full length.
 class QString;
-QString TextToQt(const std::string& text);
+constexpr std::size_t NoLineLimit = std::string_view::npos;
+QString TextToQt(std::string_view text, std::size_t lineLimit = NoLineLimit);
+// UTF-8, as every text the program makes itself.
 std::string TextFromQt(const QString& text);
+// File names in the file system's encoding.
 QString PathToQt(const std::string& path);
 std::string PathFromQt(const QString& path);

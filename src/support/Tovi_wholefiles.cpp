@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -76,13 +77,19 @@ bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes)
     {
     };
     ssize_t count = -1;
+    int reason = 0;
     TPageBuffer content;
     try
     {
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        if (::fstat(descriptor, &status) != 0)
+            reason = errno;
+        else if (!S_ISREG(status.st_mode))
+            reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        else
         {
             content = TPageBuffer(static_cast<std::size_t>(status.st_size));
             count = ReadUpTo(descriptor, content.Capacity(), content.Data());
+            reason = count < 0 ? errno : 0;
         }
     }
     catch (...)
@@ -90,8 +97,13 @@ bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes)
         ::close(descriptor);
         throw;
     }
-    if (::close(descriptor) != 0 || count < 0)
+    if (::close(descriptor) != 0 && reason == 0)
+        reason = errno;
+    if (reason != 0)
+    {
+        errno = reason;
         return false;
+    }
     content.SetSize(static_cast<std::size_t>(count));
     bytes.Swap(content);
     return true;
@@ -110,14 +122,20 @@ bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
 {
     std::error_code error;
     if (std::filesystem::is_directory(fileName, error))
+    {
+        errno = EISDIR;
         return false;
+    }
     const std::string temporaryName = TemporaryNameBeside(fileName);
     std::FILE* file = std::fopen(temporaryName.c_str(), "wb");
     if (file == nullptr)
         return false;
     const bool written = WriteAndSync(file, bytes);
+    int reason = written ? 0 : errno;
     const bool closed = std::fclose(file) == 0;
-    if (written && closed)
+    if (!closed && reason == 0)
+        reason = errno;
+    if (reason == 0)
     {
         std::filesystem::rename(temporaryName, fileName, error);
         if (!error)
@@ -125,7 +143,14 @@ bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
             RemoveStaleTemporaries(fileName);
             return true;
         }
+        reason = error.value();
     }
     std::filesystem::remove(temporaryName, error);
+    errno = reason;
     return false;
+}
+
+std::string FileErrorMessage(const std::string& sentence, const std::string& fileName)
+{
+    return sentence + "\n" + fileName + ": " + std::strerror(errno);
 }

@@ -5,12 +5,18 @@
 #include <string>
 
 // Reads the whole of a regular file (or a link to one) as bytes, never blocking and never
-// past its size at open. Returns false for anything else, or when it cannot be read.
+// past its size at open. Returns false for anything else, or when it cannot be read, with
+// errno telling why.
 bool TryReadWholeFile(const std::string& fileName, std::string& bytes);
 bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes);
 
 // Writes the bytes whole and safely: to a temporary file in the same folder that is then
 // renamed over the target, so a failure part-way leaves the previous file intact.
-// Returns false (and leaves no temporary file behind) when anything fails. A successful write
+// Returns false (and leaves no temporary file behind) when anything fails, with errno telling
+// why. A successful write
 // removes the temporaries that an interrupted earlier write of the same file left.
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes);
+
+// The message of a failed file operation: the sentence, then a line with the file's name and
+// the system's reason for errno as the failing call left it ("No space left on device").
+std::string FileErrorMessage(const std::string& sentence, const std::string& fileName);

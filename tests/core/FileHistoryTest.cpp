@@ -50,26 +50,72 @@ TEST_F(FileHistoryTest, NewHistoryOverAMissingFileIsEmptyWithLimitNine)
     EXPECT_EQ(history.GetLimit(), 9);
 }
 
-TEST_F(FileHistoryTest, AddingAListedPathInAnyCaseMovesItToTheTopInTheNewForm)
+TEST_F(FileHistoryTest, AddingAListedPathMovesItToTheTop)
 {
     TFileHistory history(FileName());
     EXPECT_EQ(history.Add("/decks/Verbs.txt"), 0);
     history.Add("/decks/Nouns.txt");
     EXPECT_EQ(history.Add("/decks/Verbs.txt"), 0);
     EXPECT_EQ(Items(history), (std::vector<std::string>{"/decks/Verbs.txt", "/decks/Nouns.txt"}));
-
-    history.Add("/DECKS/nouns.TXT");
-    EXPECT_EQ(Items(history), (std::vector<std::string>{"/DECKS/nouns.TXT", "/decks/Verbs.txt"}));
-    EXPECT_EQ(history.IndexOf("/Decks/Verbs.TXT"), 1);
+    // The same file however the path is spelt before its clean-up.
+    history.Add("/decks/./other/../Nouns.txt");
+    EXPECT_EQ(Items(history),
+              (std::vector<std::string>{"/decks/./other/../Nouns.txt", "/decks/Verbs.txt"}));
+    EXPECT_EQ(history.IndexOf("/decks//Verbs.txt"), 1);
     EXPECT_EQ(history.IndexOf("/decks/Other.txt"), -1);
 }
 
-TEST_F(FileHistoryTest, CaseIsIgnoredBeyondAscii)
+// File names are case-sensitive: Deck.txt and deck.txt are two decks, also beyond ASCII.
+TEST_F(FileHistoryTest, NamesDifferingInCaseAreTwoEntries)
 {
     TFileHistory history(FileName());
-    history.Add("/decks/\xc3\x89t\xc3\xa9.txt"); // "Été.txt" in UTF-8
-    history.Add("/decks/\xc3\xa9T\xc3\x89.txt");
-    EXPECT_EQ(history.GetCount(), 1);
+    const std::vector<std::string> names = {"/decks/Deck.txt", "/decks/deck.txt",
+                                            "/decks/\xc3\x89t\xc3\xa9.txt",
+                                            "/decks/\xc3\xa9t\xc3\xa9.txt"};
+    for (const std::string& name : names)
+        history.Add(name);
+    history.Save();
+    history.Load();
+    EXPECT_EQ(Items(history), std::vector<std::string>(names.rbegin(), names.rend()));
+    EXPECT_EQ(history.IndexOf("/DECKS/deck.txt"), -1);
+}
+
+// Two running copies over one History.ini: each keeps what the other wrote meanwhile, and a
+// removal in one is not undone by the other.
+TEST_F(FileHistoryTest, TwoCopiesMergeTheirChanges)
+{
+    WriteFile("[History]\r\nCount=3\r\nItem0=/c.txt\r\nItem1=/b.txt\r\nItem2=/a.txt\r\n");
+    TFileHistory first(FileName());
+    TFileHistory second(FileName());
+    first.Add("/x.txt");
+    first.Add("/y.txt");
+    second.Add("/z.txt");
+    second.Remove("/b.txt");
+    first.Save();
+    EXPECT_EQ(Items(first),
+              (std::vector<std::string>{"/y.txt", "/x.txt", "/c.txt", "/b.txt", "/a.txt"}));
+    second.Save();
+    const std::vector<std::string> merged = {"/z.txt", "/y.txt", "/x.txt", "/c.txt", "/a.txt"};
+    EXPECT_EQ(Items(second), merged);
+    first.Load();
+    EXPECT_EQ(Items(first), merged);
+
+    // Clearing takes what this copy saw; an entry another copy added since survives.
+    second.Clear();
+    first.Add("/new.txt");
+    first.Save();
+    second.Save();
+    first.Load();
+    EXPECT_EQ(Items(first), (std::vector<std::string>{"/new.txt"}));
+
+    // At most the limit, this copy's own first.
+    first.SetLimit(2);
+    first.Add("/own.txt");
+    second.Add("/other1.txt");
+    second.Add("/other2.txt");
+    second.Save();
+    first.Save();
+    EXPECT_EQ(Items(first), (std::vector<std::string>{"/own.txt", "/other2.txt"}));
 }
 
 TEST_F(FileHistoryTest, AFullListDropsOnlyTheOldestAndOnlyForANewPath)
@@ -128,7 +174,7 @@ TEST_F(FileHistoryTest, RemoveAndDeleteReportAndCheckTheIndex)
 {
     TFileHistory history(FileName());
     Fill(history, 3);
-    EXPECT_EQ(history.Remove("/DECKS/deck2.txt"), 1);
+    EXPECT_EQ(history.Remove("/decks//Deck2.txt"), 1);
     EXPECT_EQ(history.Remove(Path(2)), -1);
     EXPECT_EQ(Items(history), (std::vector<std::string>{Path(3), Path(1)}));
 

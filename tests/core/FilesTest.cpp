@@ -11,7 +11,7 @@ namespace
 {
 template <typename TFunction> std::string FileErrorOf(TFunction function)
 {
-    return ErrorMessageOf<EFileError>(function);
+    return FirstLine(ErrorMessageOf<EFileError>(function));
 }
 
 const char* const CopyMessage = "The program could not copy the file.";

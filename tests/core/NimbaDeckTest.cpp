@@ -1,5 +1,6 @@
 #include "App_Cards.h"
 #include "App_Data.h"
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "Tovi_exceptions.h"
 
@@ -189,7 +190,7 @@ TEST(NimbaDeck, FailedLoadKeepsThePreviousDeck)
     }
     catch (const EError& error)
     {
-        EXPECT_EQ(error.Message(), "The program could not load the data.");
+        EXPECT_EQ(FirstLine(error.Message()), "The program could not load the data.");
     }
     EXPECT_EQ(CopyText(deck), before);
 }
@@ -206,7 +207,7 @@ TEST(NimbaDeck, UnwritableFileFailsWithTheSaveMessage)
     }
     catch (const EError& error)
     {
-        EXPECT_EQ(error.Message(), "The program could not save the data.");
+        EXPECT_EQ(FirstLine(error.Message()), "The program could not save the data.");
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "App_Data.h"
 #include "DeckRoundTrip.h"
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "Tovi_autopointers.h"
 #include "Tovi_exceptions.h"
@@ -316,7 +317,7 @@ protected:
         }
         catch (const EError& error)
         {
-            EXPECT_EQ(error.Message(), message);
+            EXPECT_EQ(FirstLine(error.Message()), message);
         }
         EXPECT_EQ(Entries.GetText(), Previous);
     }
@@ -387,7 +388,7 @@ TEST_F(NimbaEntriesFiles, FullDiskKeepsThePreviousFile)
     }
     catch (const EError& error)
     {
-        EXPECT_EQ(error.Message(), "The program could not save the data.");
+        EXPECT_EQ(FirstLine(error.Message()), "The program could not save the data.");
     }
     EXPECT_EQ(TTempFolder::Read(path), Previous);
     ::umount2(mountPoint.c_str(), MNT_DETACH);

@@ -94,7 +94,7 @@ TEST(ShellLink, AStaleTargetComesBackUnchangedButDoesNotResolve)
     link.LoadFromFile(linkName);
     EXPECT_EQ(ShellLinkErrorOf([&] { link.Resolve(); }),
               "The program could not resolve a shell link.");
-    EXPECT_EQ(ErrorMessageOf<EFileError>([&] { GetLongPath(target); }),
+    EXPECT_EQ(FirstLine(ErrorMessageOf<EFileError>([&] { GetLongPath(target); })),
               "The program could not get the long path of the file.");
     folder.Write("Deck.txt", "");
     link.Resolve();

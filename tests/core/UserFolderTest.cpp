@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -112,12 +113,28 @@ TEST(UserConfigFolder, FollowsXdgConfigHomeOrFallsBackToDotConfig)
     } cases[] = {
         {home.File("xdg"), home.File("xdg/orvanta")},
         {std::string(), fallback},
+        {std::string("relative/xdg"), fallback},
         {std::nullopt, fallback},
     };
     for (const auto& c : cases)
     {
         const TScopedVariable xdg("XDG_CONFIG_HOME", c.Value);
         EXPECT_EQ(UserConfigFolder(), c.Expected) << c.Value.value_or("(unset)");
+    }
+}
+// A cleared environment still finds the user's own folder, never "//.config".
+TEST(UserConfigFolder, WithoutHomeTakesThePasswordDatabase)
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    const TScopedVariable xdg("XDG_CONFIG_HOME", std::nullopt);
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>("")})
+    {
+        const TScopedVariable homeVariable("HOME", value);
+        EXPECT_EQ(HomeFolder(), home);
+        EXPECT_EQ(UserConfigFolder(), home + "/.config/orvanta");
     }
 }
 } // namespace

@@ -2,6 +2,8 @@
 // own message: a FIFO without a writer, an endless device, a folder, a socket.
 #include "App_Cards.h"
 #include "App_FileHistory.h"
+#include "ErrorMessage.h"
+#include "FullFolder.h"
 #include "TempFolder.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_inifiles.h"
@@ -57,11 +59,9 @@ const TReader Readers[] = {
     {"deck", [](const std::string& path) { TNimbaDeck().LoadFromFile(path); },
      [](const std::string&) { return std::string("The program could not load the data."); }},
     {"settings", [](const std::string& path) { TMemIniFile settings(path); },
-     [](const std::string& path)
-     { return "The program could not read the file \"" + path + "\"."; }},
+     [](const std::string&) { return std::string("The program could not read the file."); }},
     {"history", [](const std::string& path) { TFileHistory(path).Load(); },
-     [](const std::string& path)
-     { return "The program could not read the file \"" + path + "\"."; }},
+     [](const std::string&) { return std::string("The program could not read the file."); }},
     {"shortcut", [](const std::string& path) { TShellLink().LoadFromFile(path); },
      [](const std::string&) { return std::string("The program could not load a shell link."); }},
 };
@@ -83,9 +83,44 @@ TEST(WholeFiles, EveryReaderRefusesWhatIsNotARegularFileWithoutWaiting)
             }
             catch (const EError& error)
             {
-                EXPECT_EQ(error.Message(), reader.Message(path));
+                EXPECT_EQ(FirstLine(error.Message()), reader.Message(path));
             }
         }
+}
+
+// The sentence stays first; the second line says which file and why.
+TEST(WholeFiles, FailuresNameTheFileAndTheReason)
+{
+    TTempFolder folder;
+    const std::string missing = folder.File("missing.txt");
+    const std::string folderName = folder.Path().string();
+    struct TCase
+    {
+        std::function<void()> Operation;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {[&] { TNimbaDeck().LoadFromFile(missing); },
+         "The program could not load the data.\n" + missing + ": No such file or directory"},
+        {[&] { TNimbaDeck().LoadFromFile(folderName); },
+         "The program could not load the data.\n" + folderName + ": Is a directory"},
+        {[&] { TNimbaDeck().SaveToFile(folderName); },
+         "The program could not save the data.\n" + folderName + ": Is a directory"},
+        {[&] { TMemIniFile settings(folderName); },
+         "The program could not read the file.\n" + folderName + ": Is a directory"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ErrorMessageOf<EError>(c.Operation), c.Message);
+
+    TFullFolder full;
+    if (!full.Available())
+        GTEST_SKIP() << "no small file system to fill";
+    const std::string settings = full.Write("Settings.ini", "[a]\r\nb=c\r\n");
+    full.Fill();
+    TMemIniFile document(settings);
+    document.WriteString("a", "d", std::string(4096, 'x'));
+    EXPECT_EQ(ErrorMessageOf<EError>([&] { document.UpdateFile(); }),
+              "The program could not write the file.\n" + settings + ": No space left on device");
 }
 
 TEST(WholeFiles, ALinkToARegularFileIsRead)

@@ -436,3 +436,34 @@ TEST_F(FileHandlerTest, ClosingReleasesAnEndedExam)
     EXPECT_EQ(Handler.GetExam(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// A deck from Windows: the window shows its characters, the clipboard gets the same ones, and
+// a value too long to lay out shows its head while the copies carry it whole.
+TEST_F(FileHandlerTest, Windows1252AndLongValuesShowAndCopyWhole)
+{
+    const std::string longValue(300000, 'x');
+    const std::string about =
+        "[About]\r\nTitle=Caf\xE9 au lait\x92s price?\r\nDescription=" + longValue + "\r\n";
+    const std::string card = "[Card]\r\nQuestion.Text=Q\r\n";
+    Handler.OpenFile(Folder.Write("Windows.txt", about + card));
+    const QString title = QString::fromUtf8("Caf\xC3\xA9 au lait\xE2\x80\x99s price?");
+    const QStringList lines = Area->toPlainText().split('\n');
+    EXPECT_EQ(lines[0], title);
+    EXPECT_EQ(lines[2], QString(100000, 'x') + QChar(0x2026) + " (300000 characters in all)");
+    Handler.CopyMessages();
+    EXPECT_EQ(TextToQt(Desktop.ClipboardTexts.back()).split("\r\n")[0], title);
+    EXPECT_NE(Desktop.ClipboardTexts.back().find(longValue), std::string::npos);
+    Handler.CopyDataDeck();
+    EXPECT_EQ(Desktop.ClipboardTexts.back(), about + "\r\n" + card + "\r\n");
+}
+
+TEST_F(FileHandlerTest, InformationNamesTheEncodingOfAMarkedDeck)
+{
+    Handler.OpenFile(Deck("Marked.txt", "\xEF\xBB\xBF[About]\r\nTitle=T\r\n"));
+    EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n\r\nEncoding: UTF-8\r\n");
+    Handler.OpenFile(Deck("Plain.txt", "[About]\r\nTitle=T\r\n"));
+    EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n");
+}
+} // namespace

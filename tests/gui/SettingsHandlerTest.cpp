@@ -1,6 +1,7 @@
 // Settings.ini as a whole: which handlers read and write it, in which order, and what happens
 // when it cannot be read, written or points at a folder that is gone.
 #include "App_ErrorBox.h"
+#include "App_FileHandler.h"
 #include "App_MainForm.h"
 #include "App_SettingsHandler.h"
 #include "App_ViewHandler.h"
@@ -51,6 +52,40 @@ private:
     std::vector<std::string>& FLog;
 };
 
+// Keeps one value in a section of its own.
+class TValueHandler : public THandler
+{
+public:
+    explicit TValueHandler(std::string section) : FSection(std::move(section)) {}
+    std::string Value = "default";
+
+    void LoadSettings(TMemIniFile& settings) override
+    {
+        Value = settings.ReadString(FSection, "Value", Value);
+    }
+    void SaveSettings(TMemIniFile& settings) override
+    {
+        settings.WriteString(FSection, "Value", Value);
+    }
+
+private:
+    std::string FSection;
+};
+
+// One running copy of the program: its settings handler and two handlers of its own.
+struct TRunningCopy
+{
+    explicit TRunningCopy(const std::string& fileName) : Settings(fileName)
+    {
+        Settings.AddHandler(&Rules);
+        Settings.AddHandler(&View);
+        Settings.Load();
+    }
+    TSettingsHandler Settings;
+    TValueHandler Rules{"Rules"};
+    TValueHandler View{"View"};
+};
+
 std::vector<std::string> SectionNames(const std::string& text)
 {
     TMemIniFile document("");
@@ -83,10 +118,12 @@ TEST_F(SettingsHandlerTest, HandlersLoadAndSaveInRegistrationOrder)
     settings.AddHandler(&a);
 
     settings.Load();
-    settings.Save();
-
+    // Loading also notes what the handlers hold then, so that saving knows what changed.
     EXPECT_EQ(FLog, (std::vector<std::string>{"load a 1", "load b 2", "load a 1", "save a",
                                               "save b", "save a"}));
+    FLog.clear();
+    settings.Save();
+    EXPECT_EQ(FLog, (std::vector<std::string>{"save a", "save b", "save a"}));
     EXPECT_EQ(TTempFolder::Read(fileName), "[a]\r\nValue=a!\r\n\r\n[b]\r\nValue=b!\r\n\r\n");
 }
 
@@ -96,7 +133,7 @@ TEST_F(SettingsHandlerTest, MissingFileLoadsNothing)
     TFakeHandler a("a", FLog);
     settings.AddHandler(&a);
     settings.Load();
-    EXPECT_TRUE(FLog.empty());
+    EXPECT_EQ(FLog, std::vector<std::string>{"save a"}) << "nothing loaded";
     EXPECT_FALSE(std::filesystem::exists(FFolder.File("Settings.ini")));
 }
 
@@ -225,7 +262,8 @@ TEST_F(SettingsHandlerTest, UnwritableFileKeepsTheWindowOpen)
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(FDesktop.Errors.size(), 1u);
-    EXPECT_EQ(FDesktop.Errors[0], "The program could not write the file \"" + fileName + "\".");
+    EXPECT_EQ(FDesktop.Errors[0],
+              "The program could not write the file.\n" + fileName + ": Not a directory.");
 }
 
 TEST_F(SettingsHandlerTest, FailingSaveLeavesThePreviousFile)
@@ -283,4 +321,57 @@ TEST_F(FullDiskTest, SaveOnAFullDiskIsReportedAndKeepsThePreviousFile)
     EXPECT_FALSE(form.close());
     EXPECT_EQ(FDesktop.Errors.size(), 1u);
     EXPECT_EQ(TTempFolder::Read(fileName), previous);
+}
+
+// The last copy to quit no longer writes its stale values over the first one's changes.
+TEST(SettingsMerge, TwoCopiesKeepEachOthersChanges)
+{
+    TTempFolder folder;
+    const std::string fileName =
+        folder.Write("Settings.ini", "[Rules]\r\nValue=1\r\n\r\n[View]\r\nValue=1\r\n\r\n");
+    TRunningCopy first(fileName);
+    TRunningCopy second(fileName);
+    first.Rules.Value = "0";
+    first.Settings.Save();
+    second.View.Value = "2";
+    second.Settings.Save();
+    auto stored = [&fileName](const char* section)
+    { return TMemIniFile(fileName).ReadString(section, "Value", "-"); };
+    EXPECT_EQ(stored("Rules"), "0");
+    EXPECT_EQ(stored("View"), "2");
+
+    // A later save of an unchanged copy changes nothing; a change back is still a change.
+    first.Settings.Save();
+    EXPECT_EQ(stored("View"), "2");
+    first.Rules.Value = "1";
+    first.Settings.Save();
+    EXPECT_EQ(stored("Rules"), "1");
+    EXPECT_EQ(stored("View"), "2");
+
+    // A copy that started before the file existed still writes only what it changed.
+    std::filesystem::remove(fileName);
+    TRunningCopy fresh(fileName);
+    first.Rules.Value = "0";
+    first.Settings.Save();
+    fresh.Settings.Save();
+    EXPECT_EQ(stored("Rules"), "0");
+    EXPECT_FALSE(std::filesystem::exists(fileName + ".lock"));
+}
+
+// A signal's close asks nothing, even during an exam, and still writes Settings.ini.
+TEST_F(SettingsHandlerTest, ClosingWithoutAskingStopsTheExamAndSaves)
+{
+    const std::string fileName = FFolder.File("Settings.ini");
+    TAppMainForm form(fileName, FFolder.File("History.ini"));
+    form.UpdateAllActions();
+    form.show();
+    form.GetFileHandler()->OpenFile(
+        FFolder.Write("Deck.txt", "[Card]\r\nQuestion.Text=Q\r\nAnswer.Text=A\r\n"));
+    form.GetFileHandler()->StartExam();
+    form.UpdateAllActions();
+    form.CloseWithoutAsking();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(FDesktop.Confirmations.empty());
+    EXPECT_FALSE(form.GetFileHandler()->IsOpen());
+    EXPECT_TRUE(SectionNames(TTempFolder::Read(fileName)).size() > 1);
 }

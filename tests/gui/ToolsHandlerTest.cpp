@@ -124,7 +124,7 @@ TEST_F(Tools, AMissingTemplateCreatesNothingAndKeepsAnExistingFile)
     for (const std::string& target : {fresh, existing})
     {
         AnswerSaveDialog(target);
-        EXPECT_EQ(ErrorMessageOf<EHandlerError>([&] { handler.CreateTemplate(); }),
+        EXPECT_EQ(FirstLine(ErrorMessageOf<EHandlerError>([&] { handler.CreateTemplate(); })),
                   "The program could not create a template file.");
     }
     EXPECT_FALSE(std::filesystem::exists(fresh));
@@ -137,7 +137,8 @@ TEST_F(Tools, AnUnwritableTargetIsReported)
 {
     AnswerSaveDialog(FTemp.File("no such folder/deck.txt"));
     EXPECT_EQ(ErrorMessageOf<EHandlerError>([&] { FHandler.CreateTemplate(); }),
-              "The program could not create a template file.");
+              "The program could not create a template file.\n" +
+                  FTemp.File("no such folder/deck.txt") + ": No such file or directory");
 }
 
 TEST_F(Tools, CancellingTheSaveDialogEndsSilently)
