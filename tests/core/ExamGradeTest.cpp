@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         TGradeCase{"TheRulesHintDoesNotCount", [](TExamRules& r) { r.AutoHint = true; },
                    "Start Proceed Proceed", "Q1=3"},
         TGradeCase{"AutoAnswerIsGood", [](TExamRules& r) { r.AutoAnswer = true; },
-                   "Start Proceed Proceed Proceed Proceed Stop", "Q1=3 Q2=3 Q3=3"},
+                   "Start Proceed Proceed Proceed Proceed", "Q1=3 Q2=3 Q3=3"},
         TGradeCase{"ARetryIsAgainAndTheCardComesBackForAnotherReview", [](TExamRules&) {},
                    "Start Proceed Retry Proceed Proceed Proceed Proceed", "Q1=1r Q2=3 Q1=3"},
         TGradeCase{"ARetryBeforeTheAnswerIsAgainToo", [](TExamRules&) {}, "Start Hint Retry",
