@@ -31,11 +31,11 @@ int DaysFrom(std::int64_t now, std::int64_t due)
 }
 } // namespace
 
-TProgressRecorder::TProgressRecorder(TProgressRecord* record,
+TProgressRecorder::TProgressRecorder(std::shared_ptr<TProgressRecord> record,
                                      std::shared_ptr<const std::vector<TCardKey>> keys,
-                                     std::string deckFileName, bool reversed, const TFsrs& fsrs,
+                                     std::string deckFileName, bool reversed, TFsrs fsrs,
                                      TWallClock clock)
-    : FRecord(record), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
+    : FRecord(std::move(record)), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
       FReversed(reversed), FFsrs(fsrs), FClock(std::move(clock)), FStartedAt(FClock())
 {
 }
@@ -86,7 +86,7 @@ void TProgressRecorder::CardReturn()
 
 void TProgressRecorder::Fail(const std::string& message)
 {
-    FRecord = nullptr;
+    FRecord.reset();
     if (OnFailure)
         OnFailure(message);
 }

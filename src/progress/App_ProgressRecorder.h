@@ -2,6 +2,7 @@
 
 #include "App_CardKeys.h"
 #include "App_Exams.h"
+#include "App_Fsrs.h"
 #include "App_ProgressRecord.h"
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class TFsrs;
 
 // Unix time in milliseconds.
 using TWallClock = std::function<std::int64_t()>;
@@ -36,8 +35,8 @@ struct TExamResult
 class TProgressRecorder
 {
 public:
-    TProgressRecorder(TProgressRecord* record, std::shared_ptr<const std::vector<TCardKey>> keys,
-                      std::string deckFileName, bool reversed, const TFsrs& fsrs, TWallClock clock);
+    TProgressRecorder(std::shared_ptr<TProgressRecord> record, std::shared_ptr<const std::vector<TCardKey>> keys,
+                      std::string deckFileName, bool reversed, TFsrs fsrs, TWallClock clock);
 
     std::function<void(const std::string& message)> OnFailure;
 
@@ -59,11 +58,11 @@ private:
     void CardReturn();
     void Fail(const std::string& message);
 
-    TProgressRecord* FRecord;
+    std::shared_ptr<TProgressRecord> FRecord;
     std::shared_ptr<const std::vector<TCardKey>> FKeys;
     std::string FDeckFileName;
     bool FReversed;
-    const TFsrs& FFsrs;
+    TFsrs FFsrs;
     TWallClock FClock;
     std::int64_t FStartedAt;
     std::vector<TLeft> FLeft;
