@@ -487,7 +487,7 @@ bool TFileHandler::CanSetProgressOptions()
 
 bool TFileHandler::CanSetDueOnly()
 {
-    return !IsExamRunning() && FProgressOptions.Record;
+    return !IsExamRunning() && FProgress->CanKeep();
 }
 
 bool TFileHandler::IsOpen()
