@@ -316,7 +316,7 @@ TEST_F(FileHandlerTest, StoppingSaysStoppedOrDoneWhenPastTheLastCard)
     Handler.OpenFile(Deck());
     Handler.StartExam();
     Handler.StopExam();
-    EXPECT_EQ(View.GetMessages(), "Stopped.\r\n");
+    EXPECT_EQ(View.GetMessages(), "Stopped.\r\n\r\n0 cards due today, 3 new.\r\n");
     EXPECT_EQ(StatusText(), "Ready to start an exam");
     EXPECT_EQ(Handler.GetExam(), nullptr);
 
@@ -325,7 +325,7 @@ TEST_F(FileHandlerTest, StoppingSaysStoppedOrDoneWhenPastTheLastCard)
         Handler.GoForward();
     EXPECT_EQ(View.GetMessages(), "No more cards.\r\n");
     Handler.StopExam();
-    EXPECT_EQ(View.GetMessages(), "Done.\r\n");
+    EXPECT_EQ(View.GetMessages(), "Done.\r\n\r\n0 cards due today, 3 new.\r\n");
 }
 
 TEST_F(FileHandlerTest, AutoAnswerShowsAnswerAndNoteAtOnce)
