@@ -3,7 +3,10 @@
 #include "Tovi_programfiles.h"
 #include "ui_App_ToolsDialog.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace
 {
@@ -19,6 +22,9 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppToolsDialog>())
 {
     FUi->setupUi(this);
+    // The box's own editor is what a screen reader meets.
+    FUi->TargetRecallSpinBox->findChild<QLineEdit*>()->setAccessibleName(
+        FUi->TargetRecallSpinBox->accessibleName());
     connect(FUi->BrowseButton, &QPushButton::clicked, this, &TAppToolsDialog::Field13Click);
     FBrowseDialog.Title = "Editor File";
     FBrowseDialog.Filter = EditorFileFilter;
@@ -40,12 +46,15 @@ bool TAppToolsDialog::Execute()
 
 TToolsOptions TAppToolsDialog::GetOptions() const
 {
-    return TToolsOptions{GetEditorFile()};
+    return TToolsOptions{GetEditorFile(), FUi->RecordCheckBox->isChecked(),
+                         FUi->TargetRecallSpinBox->value()};
 }
 
 void TAppToolsDialog::SetOptions(const TToolsOptions& options)
 {
     SetEditorFile(options.EditorFile);
+    FUi->RecordCheckBox->setChecked(options.Record);
+    FUi->TargetRecallSpinBox->setValue(options.TargetRecall);
 }
 
 std::string TAppToolsDialog::GetEditorFile() const

@@ -51,6 +51,21 @@ std::string UserConfigFolder()
     return HomeFolder() + "/.config/orvanta";
 }
 
+std::string UserDataFileName(const std::string& name)
+{
+    static const std::string folder =
+        ChooseUserFolder(PathFromQt(QCoreApplication::applicationDirPath()), UserDataFolder());
+    return folder + "/" + name;
+}
+
+std::string UserDataFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return std::string(data) + "/orvanta";
+    return HomeFolder() + "/.local/share/orvanta";
+}
+
 std::string HomeFolder()
 {
     // Without HOME (a service, a cleared environment) the password database knows the folder,

@@ -19,6 +19,13 @@ std::string ChooseUserFolder(const std::string& programFolder, const std::string
 // $XDG_CONFIG_HOME/orvanta, or ~/.config/orvanta when the variable is unset or not absolute.
 std::string UserConfigFolder();
 
+// The path of the learner's record and the like: beside Settings.ini while the program's
+// folder may be written, else in the user's data folder. Chosen once, at the first call.
+std::string UserDataFileName(const std::string& name);
+
+// $XDG_DATA_HOME/orvanta, or ~/.local/share/orvanta when the variable is unset or not absolute.
+std::string UserDataFolder();
+
 // $HOME, or the user's home folder in the password database when HOME is unset or empty.
 std::string HomeFolder();
 

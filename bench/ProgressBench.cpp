@@ -1,0 +1,194 @@
+// The learner's record on a deck of a million cards: opening it with and without a record of
+// every card, F2 with Due Cards Only, leaving a card (grade, schedule, commit), and the bytes
+// the database takes a card and a review.
+#include "App_CardKeys.h"
+#include "App_Cards.h"
+#include "App_Exams.h"
+#include "App_ProgressRecord.h"
+#include "Tovi_sqlite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int Cards = 1000000;
+constexpr std::int64_t Noon = 1773144000000; // 2026-03-10 12:00 UTC
+constexpr std::int64_t Day = 24LL * 60 * 60 * 1000;
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = []
+    {
+        auto path = std::filesystem::temp_directory_path() / "orvanta-progress-bench";
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string DeckFile()
+{
+    static const std::string fileName = []
+    {
+        const std::string name = (Folder() / "Million.txt").string();
+        std::ofstream out(name, std::ios::binary);
+        out << "[About]\r\nTitle=Million\r\n";
+        for (int i = 0; i < Cards; ++i)
+            out << "[Card]\r\nQuestion.Text=Question " << i << "\r\nAnswer.Text=Answer " << i
+                << "\r\n";
+        return name;
+    }();
+    return fileName;
+}
+
+// A record holding every card of the deck, a tenth of them due today.
+std::string FullRecord()
+{
+    static const std::string fileName = []
+    {
+        const std::string name = (Folder() / "Full.db").string();
+        TProgressRecord{name};
+        TNimbaDeck deck;
+        deck.LoadFromFile(DeckFile());
+        const auto keys = DeckCardKeys(deck, DeckFile());
+        TSqliteDatabase database(name);
+        database.Execute("BEGIN");
+        TSqliteStatement row(database.Handle(),
+                             "INSERT INTO card VALUES (?, 0, 10, 5, ?, ?, 3, 0)");
+        for (std::size_t i = 0; i < keys.size(); ++i)
+        {
+            const std::int64_t due = Noon + (i % 10 == 0 ? -Day : 10 * Day);
+            row.Bind(1, keys[i]).Bind(2, Noon - 10 * Day).Bind(3, due).Step();
+            row.Reset();
+        }
+        database.Execute("COMMIT");
+        return name;
+    }();
+    return fileName;
+}
+
+void OpenDeck(benchmark::State& state, const std::string& record)
+{
+    for (auto _ : state)
+    {
+        TNimbaDeck deck;
+        deck.LoadFromFile(DeckFile());
+        if (!record.empty())
+        {
+            TProgressRecord progress(record);
+            const auto keys = DeckCardKeys(deck, DeckFile());
+            benchmark::DoNotOptimize(progress.Counts(keys, false, Noon));
+        }
+        benchmark::DoNotOptimize(deck.Cards().Count());
+    }
+}
+
+// The ratio of the two is the cost of the record at opening, counts included.
+void BM_OpenMillionCardDeckWithoutRecord(benchmark::State& state)
+{
+    OpenDeck(state, std::string());
+}
+BENCHMARK(BM_OpenMillionCardDeckWithoutRecord)->Unit(benchmark::kMillisecond);
+
+void BM_OpenMillionCardDeckWithFullRecordAndCounts(benchmark::State& state)
+{
+    OpenDeck(state, FullRecord());
+}
+BENCHMARK(BM_OpenMillionCardDeckWithFullRecordAndCounts)->Unit(benchmark::kMillisecond);
+
+// F2 with Due Cards Only: the due list, the exam over it, shuffled and started.
+void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
+{
+    TNimbaDeck deck;
+    deck.LoadFromFile(DeckFile());
+    const auto keys = DeckCardKeys(deck, DeckFile());
+    TProgressRecord record(FullRecord());
+    for (auto _ : state)
+    {
+        const TDueCards due = record.DueCards(keys, false, Noon, 20);
+        std::vector<int> selection = due.Due;
+        selection.insert(selection.end(), due.New.begin(), due.New.end());
+        TExam exam(deck.Cards(), TExamRules::Defaults(), selection);
+        exam.Start();
+        benchmark::DoNotOptimize(exam.GetCardCount());
+    }
+}
+BENCHMARK(BM_StartDueOnlyOnMillionCards)->Unit(benchmark::kMillisecond);
+
+// Leaving a card: read, schedule, write the card and the review, commit. Median and 99th
+// percentile over the run, in milliseconds.
+void BM_LeaveACard(benchmark::State& state)
+{
+    const std::string name = (Folder() / "Leave.db").string();
+    std::filesystem::remove(name);
+    TProgressRecord record(name);
+    const TFsrs fsrs;
+    std::mt19937 random(1);
+    std::vector<double> times;
+    std::int64_t now = Noon;
+    for (auto _ : state)
+    {
+        TCardKey key{};
+        for (auto& byte : key)
+            byte = static_cast<unsigned char>(random());
+        const auto start = std::chrono::steady_clock::now();
+        record.Review(key, false, TGrade::Good, now += 1000, 2500, "/decks/Million.txt", fsrs);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+}
+BENCHMARK(BM_LeaveACard)->Iterations(2000);
+
+// Bytes on disk a card and a review take, the review without its deck path.
+void BM_BytesPerCardAndReview(benchmark::State& state)
+{
+    const std::string name = (Folder() / "Size.db").string();
+    constexpr int Rows = 200000;
+    for (auto _ : state)
+    {
+        std::filesystem::remove(name);
+        TProgressRecord{name};
+        TSqliteDatabase database(name);
+        database.Execute("BEGIN");
+        std::mt19937 random(1);
+        TSqliteStatement card(database.Handle(),
+                              "INSERT INTO card VALUES (?, 0, 12.345678, 5.4321, ?, ?, 4, 1)");
+        TSqliteStatement review(database.Handle(),
+                                "INSERT INTO review VALUES (?, ?, 0, 3, 4, 2500, 12.345678, "
+                                "5.4321, ?, x'')");
+        for (int i = 0; i < Rows; ++i)
+        {
+            TCardKey key{};
+            for (auto& byte : key)
+                byte = static_cast<unsigned char>(random());
+            card.Bind(1, key).Bind(2, Noon + i).Bind(3, Noon + 40 * Day).Step();
+            card.Reset();
+            review.Bind(1, Noon + i).Bind(2, key).Bind(3, Noon + 40 * Day).Step();
+            review.Reset();
+        }
+        database.Execute("COMMIT");
+        const auto pages = [&database](const char* table)
+        {
+            const std::string sql =
+                std::string("SELECT SUM(pgsize) FROM dbstat WHERE name = '") + table + "'";
+            return static_cast<double>(database.QueryInteger(sql.c_str()));
+        };
+        state.counters["bytes_per_card"] = pages("card") / Rows;
+        state.counters["bytes_per_review"] = pages("review") / Rows;
+    }
+}
+BENCHMARK(BM_BytesPerCardAndReview)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
