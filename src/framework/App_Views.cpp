@@ -1,5 +1,6 @@
 #include "App_Views.h"
 
+#include "App_Announcer.h"
 #include "App_StatusBar.h"
 #include "Tovi_programfiles.h"
 
@@ -9,7 +10,8 @@
 #include <QWidget>
 
 TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar)
-    : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar)
+    : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar),
+      FAnnouncer(new TAnnouncer(statusBar))
 {
 }
 
@@ -52,9 +54,13 @@ void TMainView::SetMessages(const std::string& text)
         QTextCursor cursor(FMessageArea->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(shown);
+        FAnnouncer->AddMessages(shown);
     }
     else
+    {
         FMessageArea->setPlainText(shown);
+        FAnnouncer->ReplaceMessages(shown);
+    }
     FMessages = text;
     // The newest line stays in view, down to the empty line after the last line break.
     FMessageArea->moveCursor(QTextCursor::End);
@@ -65,6 +71,7 @@ void TMainView::SetMessages(const std::string& text)
 void TMainView::SetStatus(const std::string& text)
 {
     FStatusBar->SetText(TextToQt(text));
+    FAnnouncer->SetStatus(FStatusBar->Text());
 }
 
 void TUpdateNotifier::DoNotify()
