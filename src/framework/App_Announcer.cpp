@@ -5,15 +5,20 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
-TAnnouncer::TAnnouncer(QWidget* statusBar)
+TAnnouncer::TAnnouncer(QWidget* statusBar) : QObject(statusBar), FStatusBar(statusBar)
 {
-    // Registered before the widget has a parent, so that no other interface is made for it.
-    QAccessible::registerAccessibleInterface(
-        new QAccessibleWidget(this, QAccessible::Notification));
-    setParent(statusBar);
-    hide();
+    for (QWidget*& notice : FNotices)
+    {
+        // Registered before the widget has a parent, so that no other interface is made for it.
+        notice = new QWidget;
+        QAccessible::registerAccessibleInterface(
+            new QAccessibleWidget(notice, QAccessible::Notification));
+        notice->setParent(statusBar);
+        notice->hide();
+    }
     // What waited while another window was active is told once this one is.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TAnnouncer::Schedule);
 }
@@ -48,13 +53,15 @@ void TAnnouncer::Schedule()
 void TAnnouncer::Announce()
 {
     FScheduled = false;
-    if (!isActiveWindow())
+    if (!FStatusBar->isActiveWindow())
         return;
     const QString text = TakeAnnouncement();
     if (text.isEmpty())
         return;
-    setAccessibleName(text);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QWidget* notice = FNotices[FNextNotice];
+    FNextNotice = (FNextNotice + 1) % FNotices.size();
+    notice->setAccessibleName(text);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 

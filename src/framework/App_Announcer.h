@@ -1,19 +1,24 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QWidget>
+
+#include <array>
+
+class QWidget;
 
 // Tells a screen reader what the program has just written, without moving the focus: the new
-// lines of the message area and the status line when it has changed, gathered over one command
-// and told together once it has run, so that one text does not cut off the other.
+// lines of the message area and the status line when it was set, gathered over one command and
+// told together once it has run, so that one text does not cut the other off.
 //
-// A screen reader speaks text that appears in a field the user is in only when the user typed
-// it; a notification that shows it speaks at once, wherever the focus is. So the announcer is a
+// A screen reader speaks text that appears in the field the user is in only when the user typed
+// it, but speaks a notification as it shows, wherever the focus is. So each announcement is a
 // notification that is never seen: a hidden child of the status bar, named after what it tells,
-// that reports itself as showing. Inside a status bar it is spoken without its kind.
-// While the window is not active, what it has to tell waits: the screen reader would cut it off
+// that reports itself as showing; inside a status bar it is spoken without its kind. The last
+// few keep their names, as the screen reader asks for a name only when it comes to the event.
+// While the window is not active, what is to be told waits: the screen reader would cut it off
 // to present the window as it becomes active.
-class TAnnouncer : public QWidget
+class TAnnouncer : public QObject
 {
 public:
     explicit TAnnouncer(QWidget* statusBar);
@@ -29,6 +34,9 @@ private:
     void Announce();
     QString TakeAnnouncement();
 
+    QWidget* FStatusBar;
+    std::array<QWidget*, 4> FNotices{};
+    std::size_t FNextNotice = 0;
     QString FMessages;
     QString FStatus;
     bool FStatusSet = false;

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Runs Debian's screen reader, Orca, on a check's private desktop and reads what it spoke.
 
-  orca_speech.py run LOG      runs Orca until killed, writing its debug log to LOG line by line
-  orca_speech.py spoken LOG   prints what Orca has spoken so far, one utterance a line
+  orca_speech.py run LOG     runs Orca until killed, writing its debug log to LOG line by line
+  orca_speech.py heard LOG   prints what Orca has said so far, one utterance a line with its
+                             blanks and line breaks folded into single blanks, leaving out
+                             Orca's echo of the keys pressed
 
 Orca is started from its own launcher, with two changes: its debug log is written a line at a
 time (it buffers whole blocks otherwise, and a check could not follow it), and it neither looks
@@ -13,7 +15,9 @@ import re
 import sys
 
 LAUNCHER = "/usr/bin/orca"
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# An utterance is logged as its text in quotes and then its voice; a key's echo has a blank
+# between the two. Utterances may run over several lines.
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'( ?)\{", re.DOTALL)
 
 
 def run(log):
@@ -34,20 +38,19 @@ def run(log):
     sys.exit(launcher["main"]())
 
 
-def spoken(log):
-    with open(log, encoding="utf-8", errors="replace") as lines:
-        for line in lines:
-            match = SPOKEN.search(line)
-            if match:
-                print(match.group(1))
+def heard(log):
+    with open(log, encoding="utf-8", errors="replace") as file:
+        for match in UTTERANCE.finditer(file.read()):
+            if not match.group(2):
+                print(" ".join(match.group(1).split()))
 
 
 def main():
     command, log = sys.argv[1], sys.argv[2]
     if command == "run":
         run(log)
-    elif command == "spoken":
-        spoken(log)
+    elif command == "heard":
+        heard(log)
 
 
 if __name__ == "__main__":
