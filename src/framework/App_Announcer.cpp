@@ -58,11 +58,18 @@ void TAnnouncer::Announce()
     const QString text = TakeAnnouncement();
     if (text.isEmpty())
         return;
-    QWidget* notice = FNotices[FNextNotice];
+    FNotice = FNotices[FNextNotice];
     FNextNotice = (FNextNotice + 1) % FNotices.size();
-    notice->setAccessibleName(text);
-    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    FNotice->setAccessibleName(text);
+    QAccessibleEvent shown(FNotice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    DoAnnounce();
+}
+
+void TAnnouncer::DoAnnounce()
+{
+    if (OnAnnounce)
+        OnAnnounce(this);
 }
 
 QString TAnnouncer::TakeAnnouncement()

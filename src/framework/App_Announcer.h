@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tovi_events.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,9 +20,14 @@ class QWidget;
 // few keep their names, as the screen reader asks for a name only when it comes to the event.
 // While the window is not active, what is to be told waits: the screen reader would cut it off
 // to present the window as it becomes active.
-class TAnnouncer : public QObject
+class TAnnouncer : public QObject, public TObject
 {
+    Q_OBJECT
+
 public:
+    // Fired after each announcement.
+    TNotifyEvent OnAnnounce;
+
     explicit TAnnouncer(QWidget* statusBar);
 
     // Lines added at the end of the message area.
@@ -28,6 +35,12 @@ public:
     // The message area's text replaced whole; lines not yet told are told no longer.
     void ReplaceMessages(const QString& text);
     void SetStatus(const QString& text);
+
+    // The notification that showed last, or null before the first.
+    QWidget* GetNotice() const { return FNotice; }
+
+protected:
+    virtual void DoAnnounce();
 
 private:
     void Schedule();
@@ -37,6 +50,7 @@ private:
     QWidget* FStatusBar;
     std::array<QWidget*, 4> FNotices{};
     std::size_t FNextNotice = 0;
+    QWidget* FNotice = nullptr;
     QString FMessages;
     QString FStatus;
     bool FStatusSet = false;

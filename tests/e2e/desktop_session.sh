@@ -5,6 +5,7 @@
 # start_desktop_session needs prepare_work_folder (program.sh) first; end_desktop_session ends
 # what it started and belongs in the check's exit trap.
 
+# Debian's own interpreter: the bindings are its package, not any other Python's on PATH.
 desktop_python=/usr/bin/python3
 desktop_reader="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen_reader.py"
 
