@@ -40,6 +40,11 @@ trap end_check EXIT
 heard() { "$desktop_python" "$speech" heard "$work/orca.log" 2>/dev/null; }
 heard_since_mark() { heard | tail -n +$((mark + 1)); }
 listing() { printf '[%s] ' "$@"; }
+heard_listing() {
+  local lines
+  mapfile -t lines < <(heard_since_mark)
+  listing "${lines[@]}"
+}
 
 # Whether what was heard since the mark holds the expected utterances in order. They are
 # patterns; Orca ends an utterance with a full stop of its own where it has none.
@@ -55,10 +60,8 @@ heard_expected() {
 
 # After the previous key Orca said exactly what was expected: nothing twice, nothing else.
 check_heard() {
-  local lines
-  mapfile -t lines < <(heard_since_mark)
-  [ "${#lines[@]}" -eq "${#expected[@]}" ] ||
-    fail "after $key Orca said $(listing "${lines[@]}")instead of $(listing "${expected[@]}")"
+  [ "$(heard_since_mark | wc -l)" -eq "${#expected[@]}" ] ||
+    fail "after $key Orca said $(heard_listing)instead of $(listing "${expected[@]}")"
 }
 
 # Keys go to the focused window. A chord is pressed a key at a time: Qt hands each key to the
@@ -106,7 +109,7 @@ hear() {
     within 10 heard_expected && return 0
     [ "$key" != wait ] && [ -z "$(heard_since_mark)" ] || break
   done
-  fail "after $key Orca said $(listing "$(heard_since_mark)")instead of $(listing "${expected[@]}")"
+  fail "after $key Orca said $(heard_listing)instead of $(listing "${expected[@]}")"
 }
 
 # Starts the program on the deck and waits until Orca has presented its window and then the
