@@ -2,8 +2,9 @@
 # A drill as a blind learner hears it through Debian's screen reader, Orca: every new text of
 # the window is said once, right after the key that made it and with no key of its own: the
 # deck's information, each question with its card's place, the hint, the answer and the note,
-# the end of the exam, and "Time is up!" when the time runs out; Orca's status-bar command
-# reads the whole status line. Orca runs on the check's own desktop session and what it says
+# the end of the exam with any lines after it, and "Time is up!" when the time runs out (the
+# deck's information and the end are matched by how they begin and end); Orca's status-bar
+# command reads the whole status line. Orca runs on the check's own desktop session and what it says
 # is read from its debug log. Skipped (77) only when Orca is not installed.
 set -euo pipefail
 e2e="$(cd "$(dirname "$0")" && pwd)"
@@ -174,7 +175,7 @@ open_deck
 hear F2 "Q. One Card 1 of 3"
 hear wait "Time is up!"
 hear status "Orvanta - Numbers.txt" "Status bar*" "Status*" "Card 1 of 3"
-hear Escape "Stopped. Ready to start an exam"
+hear Escape "Stopped.*Ready to start an exam"
 hear status "Orvanta - Numbers.txt" "Status bar*" "Status*" "Ready to start an exam"
 check_heard
 echo "orca speech: ok"
