@@ -4,8 +4,8 @@
 # deck's information, each question with its card's place, the hint, the answer and the note,
 # the end of the exam with any lines after it, and "Time is up!" when the time runs out (the
 # deck's information and the end are matched by how they begin and end); Orca's status-bar
-# command reads the whole status line. Orca runs on the check's own desktop session and what it says
-# is read from its debug log. Skipped (77) only when Orca is not installed.
+# command reads the whole status line. Orca runs on the check's own desktop session and what
+# it says is read from its debug log. Skipped (77) only when Orca is not installed.
 set -euo pipefail
 e2e="$(cd "$(dirname "$0")" && pwd)"
 source "$e2e/program.sh"
