@@ -1,9 +1,14 @@
 #include "App_StatusBar.h"
 
+#include "App_StatusLineAccessible.h"
+
+#include <QAccessible>
 #include <QLineEdit>
 
-TSimpleStatusBar::TSimpleStatusBar(QWidget* parent) : QStatusBar(parent), FText(new QLineEdit(this))
+TSimpleStatusBar::TSimpleStatusBar(QWidget* parent) : QStatusBar(parent), FText(new QLineEdit)
 {
+    // Registered before the field has a parent, so that no other interface is made for it.
+    QAccessible::registerAccessibleInterface(new TStatusLineAccessible(FText));
     setAccessibleName(tr("Status bar"));
     FText->setAccessibleName(tr("Status"));
     FText->setReadOnly(true);

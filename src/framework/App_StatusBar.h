@@ -5,8 +5,8 @@
 class QLineEdit;
 
 // A status bar with one simple panel of text. The text lives in a field of its own, so the
-// menus' hover tips never wipe it; a read-only line field hands it to a screen reader as text
-// and announces each change.
+// menus' hover tips never wipe it; a read-only line field hands it to a screen reader as text,
+// through an interface that reads it as one run (TStatusLineAccessible), and reports each change.
 class TSimpleStatusBar : public QStatusBar
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "App_Views.h"
 
+#include "App_Announcer.h"
 #include "App_StatusBar.h"
 #include "Tovi_programfiles.h"
 
@@ -17,7 +18,8 @@ constexpr std::size_t LongText = std::size_t(1) << 20;
 } // namespace
 
 TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar)
-    : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar)
+    : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar),
+      FAnnouncer(new TAnnouncer(statusBar))
 {
 }
 
@@ -88,9 +90,13 @@ void TMainView::ShowMessagesFrom(std::size_t start)
         QTextCursor cursor(FMessageArea->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(shown);
+        FAnnouncer->AddMessages(shown);
     }
     else
+    {
         FMessageArea->setPlainText(shown);
+        FAnnouncer->ReplaceMessages(shown);
+    }
     // The newest line stays in view, down to the empty line after the last line break.
     FMessageArea->moveCursor(QTextCursor::End);
     QScrollBar* bar = FMessageArea->verticalScrollBar();
@@ -100,6 +106,7 @@ void TMainView::ShowMessagesFrom(std::size_t start)
 void TMainView::SetStatus(const std::string& text)
 {
     FStatusBar->SetText(TextToQt(text));
+    FAnnouncer->SetStatus(FStatusBar->Text());
 }
 
 void TUpdateNotifier::DoNotify()

@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class QWidget;
+class TAnnouncer;
 class TSimpleStatusBar;
 
 // The handlers' only access to the window's caption, message area and status bar.
@@ -35,6 +36,8 @@ private:
     QWidget* FWindow;
     QPlainTextEdit* FMessageArea;
     TSimpleStatusBar* FStatusBar;
+    // Owned by the status bar, inside which it tells a screen reader what is new.
+    TAnnouncer* FAnnouncer;
     // The area's text as the handlers wrote it, "\r\n" line ends included.
     std::string FMessages;
 };

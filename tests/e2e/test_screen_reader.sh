@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A drill as a screen reader follows it: through AT-SPI the message area holds the question,
 # then the answer, and the status line its text, and each new text is announced; Alt+R during
-# the exam retries the card, which comes back after the next one. Skipped (77) only when no accessibility bus can be started.
+# the exam retries the card, which comes back after the next one. Skipped (77) only when the
+# accessibility packages are not installed.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
-reader="$(cd "$(dirname "$0")" && pwd)/screen_reader.py"
-# Debian's own interpreter: the bindings are its package, not any other Python's on PATH.
-python=/usr/bin/python3
+source "$(dirname "$0")/desktop_session.sh"
+reader="$desktop_reader"
+python="$desktop_python"
 prepare_work_folder "$1"
 
 skip() {
@@ -17,14 +18,9 @@ command -v dbus-launch >/dev/null || skip "no dbus-launch"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
 
-# A private session bus and accessibility bus, ended with the check.
-eval "$(dbus-launch --sh-syntax)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher=$!
 listener=""
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill $listener "$launcher" "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-wait_until "$python" "$reader" ready 2>/dev/null || skip "the accessibility bus did not start"
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi; end_desktop_session; rm -rf "$work"' EXIT
+start_desktop_session || fail "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
 cat >Drill.txt <<'DECK'
