@@ -1,0 +1,105 @@
+#include "App_ImportCommand.h"
+
+#include "App_ImportDeckWriter.h"
+#include "App_Importer.h"
+#include "Tovi_exceptions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+const char* const Usage = "Usage: orvanta --import SOURCE [--output DECK] [--force]\n";
+} // namespace
+
+TImportCommand::TImportCommand(std::string source, std::string output, bool force)
+    : FSource(std::move(source)), FOutput(std::move(output)), FForce(force)
+{
+}
+
+int TImportCommand::Execute(std::ostream& out, std::ostream& err) const
+{
+    const std::string deck = FOutput.empty() ? DefaultDeckName(FSource) : FOutput;
+    std::error_code error;
+    if (IsSameFile(FSource, deck))
+    {
+        err << "The program will not replace the source \"" << FSource << "\" by its deck.\n";
+        return Failure;
+    }
+    if (std::filesystem::exists(std::filesystem::symlink_status(deck, error)) && !FForce)
+    {
+        err << "The file \"" << deck << "\" already exists; --force replaces it.\n";
+        return Failure;
+    }
+    try
+    {
+        const TImportDeckWriter writer(TImporter::Read(FSource), deck);
+        writer.Save();
+        out << "Imported " << writer.CardCount() << " cards from \"" << FSource << "\" into \""
+            << deck << "\".\n";
+        if (writer.ChangedCount() > 0)
+            out << writer.ChangedCount()
+                << " values were changed to fit the deck: line breaks became blanks and blanks "
+                   "at their ends were removed.\n";
+        return Success;
+    }
+    catch (const EError& failure)
+    {
+        err << failure.Message() << '\n';
+        return Failure;
+    }
+}
+
+bool TImportCommand::IsImportCommand(const std::vector<std::string>& arguments)
+{
+    return std::find(arguments.begin(), arguments.end(), "--import") != arguments.end();
+}
+
+int TImportCommand::Run(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err)
+{
+    std::string source;
+    std::string output;
+    bool force = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index)
+    {
+        const std::string& argument = arguments[index];
+        const bool valued = argument == "--import" || argument == "--output";
+        std::string& target = argument == "--import" ? source : output;
+        if (argument == "--force")
+            force = true;
+        else if (!valued || index + 1 == arguments.size() || !target.empty() ||
+                 arguments[index + 1].empty())
+        {
+            err << Usage;
+            return UsageError;
+        }
+        else
+            target = arguments[++index];
+    }
+    if (source.empty())
+    {
+        err << Usage;
+        return UsageError;
+    }
+    return TImportCommand(source, output, force).Execute(out, err);
+}
+
+std::string TImportCommand::DefaultDeckName(const std::string& source)
+{
+    std::filesystem::path deck(source);
+    deck.replace_extension(".txt");
+    if (deck == std::filesystem::path(source) || IsSameFile(source, deck.string()))
+        deck.replace_filename(deck.stem().string() + "-deck.txt");
+    return deck.string();
+}
+
+bool TImportCommand::IsSameFile(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error))
+        return true;
+    return std::filesystem::absolute(first, error).lexically_normal() ==
+           std::filesystem::absolute(second, error).lexically_normal();
+}

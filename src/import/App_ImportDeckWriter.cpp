@@ -1,0 +1,164 @@
+#include "App_ImportDeckWriter.h"
+
+#include "App_ImportError.h"
+#include "App_ImportTable.h"
+#include "Tovi_wholefiles.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The values of one card, in the order their keys are written.
+enum TField
+{
+    QuestionText,
+    QuestionFile,
+    AnswerText,
+    AnswerFile,
+    Hint,
+    Note,
+    Id,
+    FieldCount
+};
+
+constexpr std::array<std::string_view, FieldCount> FieldKeys = {
+    "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
+
+int FieldOf(TImportRole role)
+{
+    switch (role)
+    {
+    case TImportRole::Question:
+        return QuestionText;
+    case TImportRole::Answer:
+        return AnswerText;
+    case TImportRole::Hint:
+        return Hint;
+    case TImportRole::Note:
+        return Note;
+    case TImportRole::QuestionFile:
+        return QuestionFile;
+    case TImportRole::AnswerFile:
+        return AnswerFile;
+    case TImportRole::Id:
+        return Id;
+    case TImportRole::Ignore:
+        break;
+    }
+    return -1;
+}
+
+bool IsEmptyAfterTrim(std::string_view value)
+{
+    for (char c : value)
+        if (!IsBlank(c))
+            return false;
+    return true;
+}
+} // namespace
+
+TImportDeckWriter::TImportDeckWriter(const TImportTable& table, const std::string& deckFileName)
+    : FTable(table), FDeckFileName(deckFileName),
+      FDeckFolder(std::filesystem::absolute(deckFileName).parent_path().lexically_normal().string())
+{
+    FText.reserve(FTable.Text().size() * 2);
+    FText += "[About]\r\n";
+    AppendKey("Title", FTable.Title);
+    FText += "\r\n";
+    for (int row = 0; row < FTable.RowCount(); ++row)
+        AppendRow(row);
+}
+
+bool TImportDeckWriter::AppendClean(std::string_view value, std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = value.size();
+    while (first < last && IsBlank(value[first]))
+        ++first;
+    while (last > first && IsBlank(value[last - 1]))
+        --last;
+    for (std::size_t at = first; at < last; ++at)
+    {
+        const bool lineBreak = IsLineBreak(value[at]);
+        if (lineBreak && at > first && IsLineBreak(value[at - 1]))
+            continue;
+        text += lineBreak ? ' ' : value[at];
+    }
+    return first != 0 || last != value.size() ||
+           value.substr(first, last - first).find_first_of("\r\n") != std::string_view::npos;
+}
+
+void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)
+{
+    if (IsEmptyAfterTrim(value))
+    {
+        FChangedCount += value.empty() ? 0 : 1;
+        return;
+    }
+    FText += key;
+    FText += '=';
+    FChangedCount += AppendClean(value, FText) ? 1 : 0;
+    FText += "\r\n";
+}
+
+void TImportDeckWriter::AppendRow(int row)
+{
+    std::array<std::string_view, FieldCount> values{};
+    std::array<std::string_view, FieldCount> files{};
+    for (int column = 0; column < FTable.ColumnCount(); ++column)
+    {
+        const int field = FieldOf(FTable.Columns[std::size_t(column)].Role);
+        if (field < 0)
+            continue;
+        if (values[std::size_t(field)].empty())
+            values[std::size_t(field)] = FTable.Cell(row, column);
+        // A picture or sound in a page's value belongs to that page's file.
+        if (files[std::size_t(field)].empty())
+            files[std::size_t(field)] = FTable.CellFile(row, column);
+    }
+    for (const auto& [text, file] :
+         {std::pair{QuestionText, QuestionFile}, {AnswerText, AnswerFile}})
+        if (values[std::size_t(file)].empty())
+            values[std::size_t(file)] = files[std::size_t(text)];
+    if (std::all_of(values.begin(), values.end(), IsEmptyAfterTrim))
+        return;
+    const std::string questionFile = Rebased(values[QuestionFile]);
+    const std::string answerFile = Rebased(values[AnswerFile]);
+    values[QuestionFile] = questionFile;
+    values[AnswerFile] = answerFile;
+    FText += "[Card]\r\n";
+    for (std::size_t field = 0; field < FieldCount; ++field)
+        AppendKey(FieldKeys[field], values[field]);
+    FText += "\r\n";
+    ++FCardCount;
+}
+
+std::string TImportDeckWriter::Rebased(std::string_view file) const
+{
+    std::string name;
+    AppendClean(file, name);
+    const std::filesystem::path path(name);
+    if (name.empty() || name.find("://") != std::string::npos || path.is_absolute())
+        return name;
+    const auto absolute = (std::filesystem::path(FTable.SourceFolder) / path).lexically_normal();
+    const auto relative = absolute.lexically_relative(FDeckFolder);
+    return relative.empty() ? absolute.string() : relative.string();
+}
+
+void TImportDeckWriter::Save() const
+{
+    if (!TryWriteWholeFile(FDeckFileName, FText))
+        throw EImportError("The program could not write the deck \"" + FDeckFileName + "\".");
+}

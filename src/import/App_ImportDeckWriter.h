@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TImportTable;
+
+// Makes an ordinary deck of an imported table: an About section with the title, then one
+// Card section per row with the values of the columns' roles. A value cannot hold a line
+// break or begin or end with a blank in a deck, so each line break becomes a blank and the
+// value is trimmed; the values changed that way are counted. Files named relative to the
+// source's folder are named relative to the deck's.
+class TImportDeckWriter
+{
+public:
+    TImportDeckWriter(const TImportTable& table, const std::string& deckFileName);
+
+    const std::string& Text() const { return FText; }
+    int CardCount() const { return FCardCount; }
+    int ChangedCount() const { return FChangedCount; }
+
+    // Writes the deck safely; raises EImportError when it cannot.
+    void Save() const;
+
+    // Appends the value as it can stand in a deck; returns whether that changed it.
+    static bool AppendClean(std::string_view value, std::string& text);
+
+private:
+    void AppendKey(std::string_view key, std::string_view value);
+    void AppendRow(int row);
+    std::string Rebased(std::string_view file) const;
+
+    const TImportTable& FTable;
+    std::string FDeckFileName;
+    std::string FDeckFolder;
+    std::string FText;
+    int FCardCount = 0;
+    int FChangedCount = 0;
+};
