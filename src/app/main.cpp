@@ -1,4 +1,5 @@
 #include "App_ErrorBox.h"
+#include "App_ImportCommand.h"
 #include "App_MainForm.h"
 #include "App_Product.h"
 #include "Tovi_random.h"
@@ -7,6 +8,7 @@
 #include <QIcon>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -35,6 +37,10 @@ std::vector<std::string> CommandLineFiles(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // An import runs without a display and never opens the window.
+    if (const std::vector<std::string> arguments(argv + 1, argv + argc);
+        TImportCommand::IsImportCommand(arguments))
+        return TImportCommand::Run(arguments, std::cout, std::cerr);
     Q_INIT_RESOURCE(App_Images);
     QApplication application(argc, argv);
     try
