@@ -20,21 +20,7 @@ bool IsLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-// The values of one card, in the order their keys are written.
-enum TField
-{
-    QuestionText,
-    QuestionFile,
-    AnswerText,
-    AnswerFile,
-    Hint,
-    Note,
-    Id,
-    FieldCount
-};
-
-constexpr std::array<std::string_view, FieldCount> FieldKeys = {
-    "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
+using enum TImportDeckWriter::TField;
 
 int FieldOf(TImportRole role)
 {
@@ -60,6 +46,13 @@ int FieldOf(TImportRole role)
     return -1;
 }
 
+} // namespace
+
+const std::array<std::string_view, TImportDeckWriter::FieldCount> TImportDeckWriter::Keys = {
+    "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
+
+namespace
+{
 bool IsEmptyAfterTrim(std::string_view value)
 {
     for (char c : value)
@@ -113,10 +106,10 @@ void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)
     FText += "\r\n";
 }
 
-void TImportDeckWriter::AppendRow(int row)
+TImportDeckWriter::TRawValues TImportDeckWriter::RawValues(int row) const
 {
-    std::array<std::string_view, FieldCount> values{};
-    std::array<std::string_view, FieldCount> files{};
+    TRawValues values{};
+    TRawValues files{};
     for (int column = 0; column < FTable.ColumnCount(); ++column)
     {
         const int field = FieldOf(FTable.Columns[std::size_t(column)].Role);
@@ -132,6 +125,23 @@ void TImportDeckWriter::AppendRow(int row)
          {std::pair{QuestionText, QuestionFile}, {AnswerText, AnswerFile}})
         if (values[std::size_t(file)].empty())
             values[std::size_t(file)] = files[std::size_t(text)];
+    return values;
+}
+
+TImportDeckWriter::TCardValues TImportDeckWriter::CardOf(int row) const
+{
+    const TRawValues raw = RawValues(row);
+    TCardValues card;
+    for (std::size_t field = 0; field < FieldCount; ++field)
+        AppendClean(raw[field], card[field]);
+    card[QuestionFile] = Rebased(card[QuestionFile]);
+    card[AnswerFile] = Rebased(card[AnswerFile]);
+    return card;
+}
+
+void TImportDeckWriter::AppendRow(int row)
+{
+    TRawValues values = RawValues(row);
     if (std::all_of(values.begin(), values.end(), IsEmptyAfterTrim))
         return;
     const std::string questionFile = Rebased(values[QuestionFile]);
@@ -140,7 +150,7 @@ void TImportDeckWriter::AppendRow(int row)
     values[AnswerFile] = answerFile;
     FText += "[Card]\r\n";
     for (std::size_t field = 0; field < FieldCount; ++field)
-        AppendKey(FieldKeys[field], values[field]);
+        AppendKey(Keys[field], values[field]);
     FText += "\r\n";
     ++FCardCount;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,30 @@ class TImportTable;
 class TImportDeckWriter
 {
 public:
+    // The values of one card, in the order their keys are written.
+    enum TField
+    {
+        QuestionText,
+        QuestionFile,
+        AnswerText,
+        AnswerFile,
+        Hint,
+        Note,
+        Id,
+        FieldCount
+    };
+    using TCardValues = std::array<std::string, FieldCount>;
+    static const std::array<std::string_view, FieldCount> Keys;
+
     TImportDeckWriter(const TImportTable& table, const std::string& deckFileName);
 
     const std::string& Text() const { return FText; }
     int CardCount() const { return FCardCount; }
     int ChangedCount() const { return FChangedCount; }
+
+    // The values of the card that the row gives, as the deck holds them; all empty for a row
+    // that gives no card.
+    TCardValues CardOf(int row) const;
 
     // Writes the deck safely; raises EImportError when it cannot.
     void Save() const;
@@ -26,6 +46,9 @@ public:
     static bool AppendClean(std::string_view value, std::string& text);
 
 private:
+    using TRawValues = std::array<std::string_view, FieldCount>;
+
+    TRawValues RawValues(int row) const;
     void AppendKey(std::string_view key, std::string_view value);
     void AppendRow(int row);
     std::string Rebased(std::string_view file) const;
