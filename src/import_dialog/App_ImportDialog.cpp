@@ -2,11 +2,13 @@
 
 #include "App_ImportDeckWriter.h"
 #include "App_ImportTable.h"
+#include "Tovi_desktop.h"
 #include "ui_App_ImportDialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -41,6 +43,7 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
     FUi->Preview->setHorizontalHeaderLabels(headers);
     AddRoleBoxes();
     Refresh();
+    CentreOnMainWindow(*this);
 }
 
 TImportDialog::~TImportDialog() = default;
