@@ -4,6 +4,7 @@
 #include "App_ImportTable.h"
 #include "App_SourceText.h"
 
+#include <algorithm>
 #include <array>
 
 TCsvReader::TCsvReader(const TSourceText& source, TImportTable& table, char separator, bool quoting)
@@ -29,7 +30,17 @@ void TCsvReader::Read(std::size_t offset, std::size_t line)
             throw EImportError(FSource.Fault(recordLine, "this row has " + std::to_string(count) +
                                                              " values where the first has " +
                                                              std::to_string(FTable.ColumnCount())));
+        if (FTable.RowCount() == 1)
+            FTable.ReserveRows(RowsAhead());
     }
+}
+
+// At most the number of line breaks left, and never much fewer.
+std::size_t TCsvReader::RowsAhead() const
+{
+    return std::size_t(std::count(FText.begin() + std::ptrdiff_t(FAt), FText.end(), '\n') +
+                       std::count(FText.begin() + std::ptrdiff_t(FAt), FText.end(), '\r')) +
+           1;
 }
 
 bool TCsvReader::AtLineEnd() const

@@ -28,6 +28,7 @@ public:
 
 private:
     bool AtLineEnd() const;
+    std::size_t RowsAhead() const;
     void SkipLineEnd();
     void ReadRecord();
     void ReadQuoted();

@@ -34,7 +34,8 @@ int TImportCommand::Execute(std::ostream& out, std::ostream& err) const
     }
     try
     {
-        const TImportDeckWriter writer(TImporter::Read(FSource), deck);
+        const TImportTable table = TImporter::Read(FSource);
+        TImportDeckWriter writer(table, deck);
         writer.Save();
         out << "Imported " << writer.CardCount() << " cards from \"" << FSource << "\" into \""
             << deck << "\".\n";

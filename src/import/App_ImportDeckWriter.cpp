@@ -66,12 +66,41 @@ TImportDeckWriter::TImportDeckWriter(const TImportTable& table, const std::strin
     : FTable(table), FDeckFileName(deckFileName),
       FDeckFolder(std::filesystem::absolute(deckFileName).parent_path().lexically_normal().string())
 {
-    FText.reserve(FTable.Text().size() * 2);
+}
+
+void TImportDeckWriter::Count()
+{
+    Generate([](std::string_view) {});
+}
+
+std::string TImportDeckWriter::Text()
+{
+    std::string text;
+    Generate([&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void TImportDeckWriter::Generate(const std::function<void(std::string_view piece)>& hand)
+{
+    // Pieces of this size keep the whole deck out of memory and the writes large.
+    constexpr std::size_t PieceSize = std::size_t(1) << 20;
+    FCardCount = 0;
+    FChangedCount = 0;
+    FText.clear();
     FText += "[About]\r\n";
     AppendKey("Title", FTable.Title);
     FText += "\r\n";
     for (int row = 0; row < FTable.RowCount(); ++row)
+    {
         AppendRow(row);
+        if (FText.size() >= PieceSize)
+        {
+            hand(FText);
+            FText.clear();
+        }
+    }
+    hand(FText);
+    FText = std::string();
 }
 
 bool TImportDeckWriter::AppendClean(std::string_view value, std::string& text)
@@ -167,8 +196,10 @@ std::string TImportDeckWriter::Rebased(std::string_view file) const
     return relative.empty() ? absolute.string() : relative.string();
 }
 
-void TImportDeckWriter::Save() const
+void TImportDeckWriter::Save()
 {
-    if (!TryWriteWholeFile(FDeckFileName, FText))
+    const auto produce = [this](const TWritePiece& write)
+    { Generate([&](std::string_view piece) { write(piece); }); };
+    if (!TryWriteWholeFile(FDeckFileName, produce))
         throw EImportError("The program could not write the deck \"" + FDeckFileName + "\".");
 }

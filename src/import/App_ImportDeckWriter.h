@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,15 @@ public:
     using TCardValues = std::array<std::string, FieldCount>;
     static const std::array<std::string_view, FieldCount> Keys;
 
+    // The writer reads the table as long as it lives.
     TImportDeckWriter(const TImportTable& table, const std::string& deckFileName);
+    TImportDeckWriter(TImportTable&& table, const std::string& deckFileName) = delete;
 
-    const std::string& Text() const { return FText; }
+    // The whole deck text.
+    std::string Text();
+    // Counts the cards and changed values without keeping the text.
+    void Count();
+    // As the last Count, Text or Save found them.
     int CardCount() const { return FCardCount; }
     int ChangedCount() const { return FChangedCount; }
 
@@ -39,8 +46,8 @@ public:
     // that gives no card.
     TCardValues CardOf(int row) const;
 
-    // Writes the deck safely; raises EImportError when it cannot.
-    void Save() const;
+    // Writes the deck safely, a piece at a time; raises EImportError when it cannot.
+    void Save();
 
     // Appends the value as it can stand in a deck; returns whether that changed it.
     static bool AppendClean(std::string_view value, std::string& text);
@@ -48,6 +55,8 @@ public:
 private:
     using TRawValues = std::array<std::string_view, FieldCount>;
 
+    // Makes the deck and hands it on in pieces; counts the cards and changed values.
+    void Generate(const std::function<void(std::string_view piece)>& hand);
     TRawValues RawValues(int row) const;
     void AppendKey(std::string_view key, std::string_view value);
     void AppendRow(int row);
@@ -56,6 +65,7 @@ private:
     const TImportTable& FTable;
     std::string FDeckFileName;
     std::string FDeckFolder;
+    // The piece being made.
     std::string FText;
     int FCardCount = 0;
     int FChangedCount = 0;

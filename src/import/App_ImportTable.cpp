@@ -71,6 +71,11 @@ bool TImportTable::EndRow()
     return true;
 }
 
+void TImportTable::ReserveRows(std::size_t rows)
+{
+    FCells.reserve(rows * std::size_t(FColumnCount));
+}
+
 void TImportTable::RemoveFirstRow()
 {
     FCells.erase(FCells.begin(), FCells.begin() + FColumnCount);

@@ -42,6 +42,9 @@ public:
     // Closes the row; the first row fixes the number of columns. Returns false, dropping the
     // row, when it has another number of cells.
     bool EndRow();
+    // Makes room for that many rows of the columns the first row fixed, so that a large
+    // source's cells are not moved as they grow.
+    void ReserveRows(std::size_t rows);
     // Drops the first row (a header), after its cells were read.
     void RemoveFirstRow();
 

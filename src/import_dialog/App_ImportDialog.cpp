@@ -72,7 +72,8 @@ void TImportDialog::AddRoleBoxes()
 
 void TImportDialog::Refresh()
 {
-    const TImportDeckWriter writer(FTable, FDeckFileName);
+    TImportDeckWriter writer(FTable, FDeckFileName);
+    writer.Count();
     FUi->Summary->setText(
         tr("%1 cards from \"%2\". %3 values will be changed to fit a deck: line breaks become "
            "blanks, and blanks at their ends are removed.")

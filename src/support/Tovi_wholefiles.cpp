@@ -56,12 +56,18 @@ void RemoveStaleTemporaries(const std::string& fileName)
     }
 }
 
-bool WriteAndSync(std::FILE* file, const std::string& bytes)
+// Writes every piece the producer makes; a full disk may only show at the flush or the sync.
+bool WriteAndSync(std::FILE* file, const std::function<void(const TWritePiece&)>& produce)
 {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        return false;
-    // A full disk may only show at the flush or the sync.
-    return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    bool written = true;
+    produce(
+        [&](std::string_view piece)
+        {
+            written = written && (piece.empty() ||
+                                  std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+            return written;
+        });
+    return written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
 }
 } // namespace
 
@@ -108,6 +114,12 @@ bool TryReadWholeFile(const std::string& fileName, std::string& bytes)
 
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
 {
+    return TryWriteWholeFile(fileName, [&](const TWritePiece& write) { write(bytes); });
+}
+
+bool TryWriteWholeFile(const std::string& fileName,
+                       const std::function<void(const TWritePiece& write)>& produce)
+{
     std::error_code error;
     if (std::filesystem::is_directory(fileName, error))
         return false;
@@ -115,7 +127,17 @@ bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
     std::FILE* file = std::fopen(temporaryName.c_str(), "wb");
     if (file == nullptr)
         return false;
-    const bool written = WriteAndSync(file, bytes);
+    bool written = false;
+    try
+    {
+        written = WriteAndSync(file, produce);
+    }
+    catch (...)
+    {
+        std::fclose(file);
+        std::filesystem::remove(temporaryName, error);
+        throw;
+    }
     const bool closed = std::fclose(file) == 0;
     if (written && closed)
     {

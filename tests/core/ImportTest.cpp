@@ -125,15 +125,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportCaseTest, testing::ValuesIn(ImportCases)
 TEST(ImportDeckWriter, CountsValuesChangedToFitAndSkipsEmptyRows)
 {
     const TTempFolder folder;
-    const TImportDeckWriter writer(
-        TImporter::Read(folder.Write("x.csv", "\" a \",\"b\r\nc\"\n , \nq,a\n")),
-        folder.File("x.txt"));
-    EXPECT_EQ(writer.CardCount(), 2);
-    // " a " and "b\r\nc"; the row of blanks gives no card at all.
-    EXPECT_EQ(writer.ChangedCount(), 2);
+    const TImportTable table =
+        TImporter::Read(folder.Write("x.csv", "\" a \",\"b\r\nc\"\n , \nq,a\n"));
+    TImportDeckWriter writer(table, folder.File("x.txt"));
     EXPECT_EQ(writer.Text(),
               Lines({"[About]", "Title=x", "", "[Card]", "Question.Text=a", "Answer.Text=b c", "",
                      "[Card]", "Question.Text=q", "Answer.Text=a", ""}));
+    EXPECT_EQ(writer.CardCount(), 2);
+    // " a " and "b\r\nc"; the row of blanks gives no card at all.
+    EXPECT_EQ(writer.ChangedCount(), 2);
 }
 
 TEST(ImportDeckWriter, NamesFilesRelativeToTheDecksFolder)
@@ -162,9 +162,7 @@ TEST(ImportRoundTrip, ExportThenImportGivesTheSameCardsAndIds)
         const TCsvExporter exporter(deckFile, TCsvExporter::SeparatorFor(exportFile));
         exporter.Save(exportFile);
         EXPECT_EQ(exporter.CardCount(), 2);
-        const std::string again =
-            TImportDeckWriter(TImporter::Read(exportFile), folder.File("again.txt")).Text();
-        EXPECT_EQ(again, deck) << exportName;
+        EXPECT_EQ(ImportedDeck(exportFile), deck) << exportName;
     }
 }
 
