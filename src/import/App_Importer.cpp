@@ -31,8 +31,13 @@ void ReadDelimited(const TSourceText& source, TImportTable& table)
 TImportTable TImporter::Read(const std::string& fileName)
 {
     TSourceText source(fileName);
+    return Read(source);
+}
+
+TImportTable TImporter::Read(TSourceText& source)
+{
     TImportTable table(std::move(source.Text()));
-    const std::filesystem::path path = std::filesystem::absolute(fileName);
+    const std::filesystem::path path = std::filesystem::absolute(source.FileName());
     table.SourceFolder = path.parent_path().lexically_normal().string();
     if (TKvtmlReader::IsMarkup(table.Text()) || HasKvtmlName(path))
         TKvtmlReader(source, table).Read();

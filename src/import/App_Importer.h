@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TSourceText;
+
 // Reads a source to import in whichever format its content shows: a KVTML document, a
 // notes export with header lines, a tab-separated question and answer export with "<br>"
 // line breaks, or else CSV or TSV. Raises EImportError, naming the file and the line.
@@ -11,4 +13,5 @@ class TImporter
 {
 public:
     static TImportTable Read(const std::string& fileName);
+    static TImportTable Read(TSourceText& source);
 };

@@ -102,6 +102,16 @@ TSourceText::TSourceText(const std::string& fileName) : FFileName(fileName)
     std::string bytes;
     if (!TryReadWholeFile(fileName, bytes))
         throw EImportError(Fault(0, "it cannot be read"));
+    Take(std::move(bytes));
+}
+
+TSourceText::TSourceText(const std::string& fileName, std::string bytes) : FFileName(fileName)
+{
+    Take(std::move(bytes));
+}
+
+void TSourceText::Take(std::string bytes)
+{
     if (bytes.size() > MaximumSize)
         throw EImportError(Fault(0, "it is larger than 512 MB"));
     Decode(std::move(bytes));

@@ -14,6 +14,8 @@ public:
     static constexpr std::size_t MaximumSize = std::size_t(512) * 1024 * 1024;
 
     explicit TSourceText(const std::string& fileName);
+    // The bytes as if read from that file.
+    TSourceText(const std::string& fileName, std::string bytes);
 
     const std::string& FileName() const { return FFileName; }
     std::string& Text() { return FText; }
@@ -31,6 +33,7 @@ public:
 
 private:
     void Decode(std::string bytes);
+    void Take(std::string bytes);
 
     std::string FFileName;
     std::string FText;
