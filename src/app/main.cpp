@@ -1,3 +1,4 @@
+#include "App_CommandLine.h"
 #include "App_ErrorBox.h"
 #include "App_MainForm.h"
 #include "App_Product.h"
@@ -7,6 +8,7 @@
 #include <QIcon>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -24,19 +26,27 @@ std::string StartFolderPath(const std::string& argument)
 }
 
 // The bytes as given: a file name need not be valid in the locale's encoding.
-std::vector<std::string> CommandLineFiles(int argc, char* argv[])
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> files;
-    for (int index = 1; index < argc; ++index)
-        files.push_back(StartFolderPath(argv[index]));
+    for (const std::string& argument : arguments)
+        files.push_back(StartFolderPath(argument));
     return files;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help, version and mistakes need no display, so the command line is read first.
+    TCommandLine commandLine(ProductName, ProductVersion);
+    commandLine.Parse(TCommandLine::Arguments(argc, argv));
+    if (const auto status = commandLine.Respond(std::cout, std::cerr))
+        return *status;
+    // The toolkit sees only the program's name: a deck given after "--" must not be taken
+    // for one of its own options.
+    int toolkitArgc = 1;
     Q_INIT_RESOURCE(App_Images);
-    QApplication application(argc, argv);
+    QApplication application(toolkitArgc, argv);
     try
     {
         QApplication::setApplicationName(ProductName);
@@ -44,7 +54,7 @@ int main(int argc, char* argv[])
         // Lets the desktop match the windows to the menu entry and its icon.
         QGuiApplication::setDesktopFileName(ProductDesktopId);
         QApplication::setWindowIcon(QIcon(":/images/orvanta.svg"));
-        const std::vector<std::string> files = CommandLineFiles(argc, argv);
+        const std::vector<std::string> files = CommandLineFiles(commandLine.GetFiles());
         auto form = std::make_unique<TAppMainForm>();
         form->SetCommandLine(files);
         RandSeed(TimeOfDayMilliseconds());
