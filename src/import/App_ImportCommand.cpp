@@ -4,14 +4,8 @@
 #include "App_Importer.h"
 #include "Tovi_exceptions.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-namespace
-{
-const char* const Usage = "Usage: orvanta --import SOURCE [--output DECK] [--force]\n";
-} // namespace
 
 TImportCommand::TImportCommand(std::string source, std::string output, bool force)
     : FSource(std::move(source)), FOutput(std::move(output)), FForce(force)
@@ -50,41 +44,6 @@ int TImportCommand::Execute(std::ostream& out, std::ostream& err) const
         err << failure.Message() << '\n';
         return Failure;
     }
-}
-
-bool TImportCommand::IsImportCommand(const std::vector<std::string>& arguments)
-{
-    return std::find(arguments.begin(), arguments.end(), "--import") != arguments.end();
-}
-
-int TImportCommand::Run(const std::vector<std::string>& arguments, std::ostream& out,
-                        std::ostream& err)
-{
-    std::string source;
-    std::string output;
-    bool force = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index)
-    {
-        const std::string& argument = arguments[index];
-        const bool valued = argument == "--import" || argument == "--output";
-        std::string& target = argument == "--import" ? source : output;
-        if (argument == "--force")
-            force = true;
-        else if (!valued || index + 1 == arguments.size() || !target.empty() ||
-                 arguments[index + 1].empty())
-        {
-            err << Usage;
-            return UsageError;
-        }
-        else
-            target = arguments[++index];
-    }
-    if (source.empty())
-    {
-        err << Usage;
-        return UsageError;
-    }
-    return TImportCommand(source, output, force).Execute(out, err);
 }
 
 std::string TImportCommand::DefaultDeckName(const std::string& source)

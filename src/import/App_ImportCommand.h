@@ -2,9 +2,8 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
-// Imports a source into a deck without a window: "--import SOURCE [--output DECK] [--force]".
+// Imports a source into a deck without a window (the command line's "--import").
 // The deck goes beside the source unless named; the source is never replaced, another
 // existing file only when forced.
 class TImportCommand
@@ -19,11 +18,6 @@ public:
 
     // Imports and reports on out; a failure is reported on err.
     int Execute(std::ostream& out, std::ostream& err) const;
-
-    // Whether the arguments (without the program's name) ask for an import.
-    static bool IsImportCommand(const std::vector<std::string>& arguments);
-    // Reads the arguments (without the program's name) and executes them.
-    static int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
     // The source's name with its extension replaced by ".txt", or with "-deck.txt" in its
     // place when that would be the source itself.

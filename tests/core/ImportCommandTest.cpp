@@ -1,10 +1,13 @@
+#include "App_CommandLine.h"
 #include "App_ImportCommand.h"
+#include "App_ImportOption.h"
 #include "App_SourceText.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +21,18 @@ struct TRun
     std::string Err;
 };
 
+// The command line as the program reads it; -1 when the window would open.
 TRun RunImport(const std::vector<std::string>& arguments)
 {
+    TCommandLine commandLine("Orvanta", "1.0");
+    TImportOption::AddTo(commandLine);
+    commandLine.Parse(arguments);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = TImportCommand::Run(arguments, out, err);
-    return {code, out.str(), err.str()};
+    std::optional<int> code = commandLine.Respond(out, err);
+    if (!code)
+        code = TImportOption::Execute(commandLine, out, err);
+    return {code.value_or(-1), out.str(), err.str()};
 }
 
 TEST(ImportCommand, UsageErrorsExitWithTwoAndWriteNothing)
@@ -32,15 +41,21 @@ TEST(ImportCommand, UsageErrorsExitWithTwoAndWriteNothing)
          std::vector<std::vector<std::string>>{{"--import"},
                                                {"--output", "x.txt"},
                                                {"--import", "a.csv", "--output"},
-                                               {"--import", "a.csv", "--import", "b.csv"},
+                                               {"--import", "a.csv", "deck.txt"},
+                                               {"--force"},
                                                {"--import", "a.csv", "--verbose"},
                                                {"--import", ""}})
     {
         const TRun run = RunImport(arguments);
         EXPECT_EQ(run.Code, TImportCommand::UsageError) << arguments.back();
-        EXPECT_NE(run.Err.find("Usage: orvanta --import SOURCE"), std::string::npos);
+        EXPECT_NE(run.Err.find("Usage: orvanta"), std::string::npos);
         EXPECT_EQ(run.Out, "");
     }
+}
+
+TEST(ImportCommand, WithoutItTheWindowOpens)
+{
+    EXPECT_EQ(RunImport({"deck.txt"}).Code, -1);
 }
 
 TEST(ImportCommand, WritesBesideTheSourceAndSaysWhatChanged)
