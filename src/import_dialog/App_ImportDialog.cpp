@@ -42,6 +42,9 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
     FUi->Preview->setColumnCount(int(headers.size()));
     FUi->Preview->setHorizontalHeaderLabels(headers);
     AddRoleBoxes();
+    // The roles are what the user may change; the keyboard starts there.
+    if (!FRoleBoxes.empty())
+        FRoleBoxes.front()->setFocus();
     Refresh();
     CentreOnMainWindow(*this);
 }
