@@ -31,12 +31,12 @@ int TImportCommand::Execute(std::ostream& out, std::ostream& err) const
         const TImportTable table = TImporter::Read(FSource);
         TImportDeckWriter writer(table, deck);
         writer.Save();
-        out << "Imported " << writer.CardCount() << " cards from \"" << FSource << "\" into \""
-            << deck << "\".\n";
+        out << "Imported \"" << FSource << "\" into \"" << deck
+            << "\".\nCards: " << writer.CardCount() << "\n";
         if (writer.ChangedCount() > 0)
-            out << writer.ChangedCount()
-                << " values were changed to fit the deck: line breaks became blanks and blanks "
-                   "at their ends were removed.\n";
+            out << "Values changed to fit the deck (line breaks became blanks, blanks at their "
+                   "ends were removed): "
+                << writer.ChangedCount() << "\n";
         return Success;
     }
     catch (const EError& failure)

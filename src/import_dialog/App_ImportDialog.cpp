@@ -78,10 +78,10 @@ void TImportDialog::Refresh()
     TImportDeckWriter writer(FTable, FDeckFileName);
     writer.Count();
     FUi->Summary->setText(
-        tr("%1 cards from \"%2\". %3 values will be changed to fit a deck: line breaks become "
-           "blanks, and blanks at their ends are removed.")
-            .arg(writer.CardCount())
+        tr("From \"%1\".\nCards: %2\nValues changed to fit a deck (line breaks become blanks, "
+           "blanks at their ends are removed): %3")
             .arg(QString::fromLocal8Bit(FSourceFileName.c_str()))
+            .arg(writer.CardCount())
             .arg(writer.ChangedCount()));
     FUi->Preview->setRowCount(0);
     for (int row = 0; row < FTable.RowCount() && FUi->Preview->rowCount() < PreviewCards; ++row)

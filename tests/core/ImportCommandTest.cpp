@@ -64,10 +64,9 @@ TEST(ImportCommand, WritesBesideTheSourceAndSaysWhatChanged)
     const std::string source = folder.Write("Words.csv", "a,\"b\nc\"\nd,e\n");
     const TRun run = RunImport({"--import", source});
     EXPECT_EQ(run.Code, TImportCommand::Success) << run.Err;
-    EXPECT_EQ(run.Out, "Imported 2 cards from \"" + source + "\" into \"" +
-                           folder.File("Words.txt") +
-                           "\".\n1 values were changed to fit the deck: line breaks became blanks "
-                           "and blanks at their ends were removed.\n");
+    EXPECT_EQ(run.Out, "Imported \"" + source + "\" into \"" + folder.File("Words.txt") +
+                           "\".\nCards: 2\nValues changed to fit the deck (line breaks became "
+                           "blanks, blanks at their ends were removed): 1\n");
     EXPECT_NE(TTempFolder::Read(folder.File("Words.txt")).find("Answer.Text=b c\r\n"),
               std::string::npos);
 }

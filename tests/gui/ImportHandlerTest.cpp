@@ -58,7 +58,7 @@ TEST_F(ImportHandlerTest, ShowsTheCardsAndRolesThenWritesWhereTheUserSaysAndOpen
         auto* preview = dialog.findChild<QTableWidget*>("Preview");
         EXPECT_EQ(preview->rowCount(), 2);
         EXPECT_EQ(preview->item(0, 4)->text(), "first word"); // the third column is a hint
-        EXPECT_NE(dialog.findChild<QLabel*>("Summary")->text().indexOf("1 values"), -1);
+        EXPECT_NE(dialog.findChild<QLabel*>("Summary")->text().indexOf("removed): 1"), -1);
         // The third column becomes the note instead.
         QComboBox* role = importDialog.RoleBox(2);
         role->setCurrentIndex(role->findText("Note"));
