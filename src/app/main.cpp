@@ -1,4 +1,6 @@
+#include "App_CommandLine.h"
 #include "App_ErrorBox.h"
+#include "App_ImportOption.h"
 #include "App_MainForm.h"
 #include "App_Product.h"
 #include "Tovi_files.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,19 +20,30 @@ namespace
 // The bytes as given: a file name need not be valid in the locale's encoding. Loading the
 // settings changes the current folder, so a relative name is made absolute against the folder
 // the program was started in, here and only here, before anything else runs.
-std::vector<std::string> CommandLineFiles(int argc, char* argv[])
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> files;
-    for (int index = 1; index < argc; ++index)
-        files.push_back(AbsolutePath(argv[index]));
+    for (const std::string& argument : arguments)
+        files.push_back(AbsolutePath(argument));
     return files;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help, version, mistakes and an import need no display, so the command line is read first.
+    TCommandLine commandLine(ProductName, ProductVersion);
+    TImportOption::AddTo(commandLine);
+    commandLine.Parse(TCommandLine::Arguments(argc, argv));
+    if (const auto status = commandLine.Respond(std::cout, std::cerr))
+        return *status;
+    if (const auto status = TImportOption::Execute(commandLine, std::cout, std::cerr))
+        return *status;
+    // The toolkit sees only the program's name: a deck given after "--" must not be taken
+    // for one of its own options.
+    int toolkitArgc = 1;
     Q_INIT_RESOURCE(App_Images);
-    QApplication application(argc, argv);
+    QApplication application(toolkitArgc, argv);
     try
     {
         QApplication::setApplicationName(ProductName);
@@ -37,7 +51,7 @@ int main(int argc, char* argv[])
         // Lets the desktop match the windows to the menu entry and its icon.
         QGuiApplication::setDesktopFileName(ProductDesktopId);
         QApplication::setWindowIcon(QIcon(":/images/orvanta.svg"));
-        const std::vector<std::string> files = CommandLineFiles(argc, argv);
+        const std::vector<std::string> files = CommandLineFiles(commandLine.GetFiles());
         auto form = std::make_unique<TAppMainForm>();
         form->SetCommandLine(files);
         RandSeed(TimeOfDayMilliseconds());

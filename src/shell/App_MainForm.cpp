@@ -3,6 +3,7 @@
 #include "App_ErrorBox.h"
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
+#include "App_ImportHandler.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
 #include "App_ToolsHandler.h"
@@ -141,6 +142,10 @@ constexpr TActionInfo ActionTable[TAppMainForm::ActionCount] = {
     {ExamRepeatRetriedCardsAction, "ExamRepeatRetriedCardsAction", "Exam",
      QT_TRANSLATE_NOOP("TAppMainForm", "Repeat Retried &Cards"),
      QT_TRANSLATE_NOOP("TAppMainForm", "Repeat retried cards"), "", -1, false},
+    {FileImportAction, "FileImportAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Import..."),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Import cards from another program"), "", -1, false},
+    {FileExportAction, "FileExportAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Export..."),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Export the cards as CSV or TSV"), "", -1, false},
 };
 
 constexpr bool RowsInIdOrder()
@@ -293,8 +298,8 @@ QMenu* TAppMainForm::AddMenu(QMenu* parent, const char* caption, std::initialize
 void TAppMainForm::CreateMenus()
 {
     AddMenu(nullptr, "&File",
-            {FileOpenAction, FileReopenAction, Separator, FileHistoryAction, Separator,
-             FileExitAction});
+            {FileOpenAction, FileReopenAction, Separator, FileImportAction, FileExportAction,
+             Separator, FileHistoryAction, Separator, FileExitAction});
     for (QMenu* parent : {menuBar()->addMenu(tr("&Edit")), FMessageMenu = new QMenu(this)})
     {
         AddMenu(parent, "&Copy Data",
@@ -500,6 +505,10 @@ void TAppMainForm::BindOtherActions()
             file->SetProgressOptions(progress);
         },
         [tools] { return tools->CanEditOptions(); });
+    BindOperation(FileImportAction, FImportHandler.get(), &TImportHandler::Import,
+                  &TImportHandler::CanImport);
+    BindOperation(FileExportAction, FImportHandler.get(), &TImportHandler::Export,
+                  &TImportHandler::CanExport);
     TSettingsHandler* settings = FSettingsHandler.get();
     BindOperation(SettingsLoadAction, settings, &TSettingsHandler::Load,
                   &TSettingsHandler::CanLoad);
@@ -519,6 +528,9 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
             std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar, FUi->MessageArea);
         FToolsHandler = std::make_unique<TToolsHandler>();
         FHelpHandler = std::make_unique<THelpHandler>();
+        FImportHandler = std::make_unique<TImportHandler>(
+            [this](const std::string& deck) { FFileHandler->OpenFile(deck); },
+            [this] { return FFileHandler->GetFileName(); });
         FSettingsHandler = std::make_unique<TSettingsHandler>(
             settingsFileName.empty() ? TSettingsHandler::DefaultFileName() : settingsFileName);
         FSettingsHandler->AddHandler(FFileHandler.get());
@@ -544,6 +556,7 @@ void TAppMainForm::DestroyHandlers()
 {
     FUpdateNotifier.reset();
     FSettingsHandler.reset();
+    FImportHandler.reset();
     FHelpHandler.reset();
     FToolsHandler.reset();
     FViewHandler.reset();

@@ -15,6 +15,7 @@ class QMenu;
 class TFileHandler;
 struct TControlOptions;
 class THelpHandler;
+class TImportHandler;
 class TMainView;
 class TSettingsHandler;
 class TSimpleStatusBar;
@@ -73,6 +74,8 @@ public:
         SettingsSaveAction,
         ExamRulesDueOnlyAction,
         ExamRepeatRetriedCardsAction,
+        FileImportAction,
+        FileExportAction,
         ActionCount
     };
 
@@ -105,6 +108,7 @@ public:
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
     TSettingsHandler* GetSettingsHandler() const { return FSettingsHandler.get(); }
+    TImportHandler* GetImportHandler() const { return FImportHandler.get(); }
     TUpdateNotifier* GetUpdateNotifier() const { return FUpdateNotifier.get(); }
     TSimpleStatusBar* GetStatusBar() const { return FStatusBar; }
     const std::vector<std::string>& GetDroppedFiles() const { return FDroppedFiles; }
@@ -168,6 +172,7 @@ private:
     std::unique_ptr<TToolsHandler> FToolsHandler;
     std::unique_ptr<THelpHandler> FHelpHandler;
     std::unique_ptr<TSettingsHandler> FSettingsHandler;
+    std::unique_ptr<TImportHandler> FImportHandler;
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
     bool FSettingsSaveFailed = false;

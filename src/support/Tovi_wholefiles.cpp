@@ -57,12 +57,18 @@ void RemoveStaleTemporaries(const std::string& fileName)
     }
 }
 
-bool WriteAndSync(std::FILE* file, const std::string& bytes)
+// Writes every piece the producer makes; a full disk may only show at the flush or the sync.
+bool WriteAndSync(std::FILE* file, const std::function<void(const TWritePiece&)>& produce)
 {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        return false;
-    // A full disk may only show at the flush or the sync.
-    return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    bool written = true;
+    produce(
+        [&](std::string_view piece)
+        {
+            written = written && (piece.empty() ||
+                                  std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+            return written;
+        });
+    return written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
 }
 } // namespace
 
@@ -120,6 +126,12 @@ bool TryReadWholeFile(const std::string& fileName, std::string& bytes)
 
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
 {
+    return TryWriteWholeFile(fileName, [&](const TWritePiece& write) { write(bytes); });
+}
+
+bool TryWriteWholeFile(const std::string& fileName,
+                       const std::function<void(const TWritePiece& write)>& produce)
+{
     std::error_code error;
     if (std::filesystem::is_directory(fileName, error))
     {
@@ -130,8 +142,18 @@ bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes)
     std::FILE* file = std::fopen(temporaryName.c_str(), "wb");
     if (file == nullptr)
         return false;
-    const bool written = WriteAndSync(file, bytes);
-    int reason = written ? 0 : errno;
+    bool written = false;
+    try
+    {
+        written = WriteAndSync(file, produce);
+    }
+    catch (...)
+    {
+        std::fclose(file);
+        std::filesystem::remove(temporaryName, error);
+        throw;
+    }
+    int reason = written ? 0 : (errno != 0 ? errno : EIO);
     const bool closed = std::fclose(file) == 0;
     if (!closed && reason == 0)
         reason = errno;

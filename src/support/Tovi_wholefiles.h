@@ -2,7 +2,9 @@
 
 #include "Tovi_pagebuffers.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Reads the whole of a regular file (or a link to one) as bytes, never blocking and never
 // past its size at open. Returns false for anything else, or when it cannot be read, with
@@ -16,6 +18,13 @@ bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes);
 // why. A successful write
 // removes the temporaries that an interrupted earlier write of the same file left.
 bool TryWriteWholeFile(const std::string& fileName, const std::string& bytes);
+
+// Hands one piece of a file's bytes on; false when it could not be written.
+using TWritePiece = std::function<bool(std::string_view piece)>;
+// The same safe write for bytes made piece by piece, so that a large file need not be held
+// whole: produce hands each piece to the function it is given, in order.
+bool TryWriteWholeFile(const std::string& fileName,
+                       const std::function<void(const TWritePiece& write)>& produce);
 
 // The message of a failed file operation: the sentence, then a line with the file's name and
 // the system's reason for errno as the failing call left it ("No space left on device").

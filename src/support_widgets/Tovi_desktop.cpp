@@ -17,8 +17,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace
 {
@@ -219,7 +222,17 @@ void CentreOnMainWindow(QWidget& dialog)
         return;
     // Before its first showing a dialog does not know its own size yet.
     dialog.adjustSize();
-    dialog.move(window->frameGeometry().center() - dialog.rect().center());
+    QPoint position = window->frameGeometry().center() - dialog.rect().center();
+    // Over a small window near the screen's edge the centre would put part of it off screen.
+    if (const QScreen* screen = window->screen())
+    {
+        const QRect area = screen->availableGeometry();
+        position.setX(std::clamp(position.x(), area.left(),
+                                 std::max(area.left(), area.right() + 1 - dialog.width())));
+        position.setY(std::clamp(position.y(), area.top(),
+                                 std::max(area.top(), area.bottom() + 1 - dialog.height())));
+    }
+    dialog.move(position);
 }
 
 TDesktop& Desktop()

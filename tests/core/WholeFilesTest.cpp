@@ -151,3 +151,33 @@ TEST(WholeFiles, ASuccessfulWriteRemovesOnlyTheStaleTemporariesOfItsFile)
     EXPECT_EQ(TTempFolder::Read(folder.File("Settings.ini")), "whole");
 }
 } // namespace
+
+namespace
+{
+// A file made piece by piece is written whole; a producer that fails part-way leaves the
+// previous file as it was and no temporary beside it.
+TEST(WholeFiles, PiecesAreWrittenInOrderAndAFailingProducerChangesNothing)
+{
+    const TTempFolder folder;
+    const std::string name = folder.Write("Deck.txt", "old");
+    EXPECT_TRUE(TryWriteWholeFile(name,
+                                  [](const TWritePiece& write)
+                                  {
+                                      write("one ");
+                                      write("");
+                                      write("two");
+                                  }));
+    EXPECT_EQ(TTempFolder::Read(name), "one two");
+    EXPECT_THROW(TryWriteWholeFile(name,
+                                   [](const TWritePiece& write)
+                                   {
+                                       write("partly");
+                                       throw std::bad_alloc();
+                                   }),
+                 std::bad_alloc);
+    EXPECT_EQ(TTempFolder::Read(name), "one two");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+} // namespace

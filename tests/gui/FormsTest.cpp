@@ -6,6 +6,7 @@
 #include "Tovi_forms.h"
 #include "Tovi_inifiles.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -191,3 +192,21 @@ TEST(FormsTest, MainWindowClosedMaximisedSavesItsRestoredRectangle)
     ASSERT_TRUE(form.close());
     EXPECT_EQ(TTempFolder::Read(fileName), before);
 }
+
+namespace
+{
+// A dialog larger than the small main window at the screen's corner stays on the screen.
+TEST(FormsTest, DialogCentredOnAWindowAtTheCornerStaysOnTheScreen)
+{
+    QMainWindow window;
+    window.setGeometry(0, 0, 200, 100);
+    TDesktop::SetMainWindow(&window);
+    QDialog dialog;
+    dialog.setMinimumSize(600, 400);
+    CentreOnMainWindow(dialog);
+    TDesktop::SetMainWindow(nullptr);
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_GE(dialog.x(), area.left());
+    EXPECT_GE(dialog.y(), area.top());
+}
+} // namespace

@@ -1,0 +1,23 @@
+#include "ImportRoundTrip.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef IMPORT_FUZZ_FILE_NAME
+#error "IMPORT_FUZZ_FILE_NAME names the file the bytes stand for"
+#endif
+
+// Any bytes either are refused with a message or give a deck that reads back as its cards.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string fault = ImportRoundTripFault(bytes, IMPORT_FUZZ_FILE_NAME);
+    if (!fault.empty())
+    {
+        std::fprintf(stderr, "import round trip: %s\n", fault.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,205 @@
+#include "App_ImportDeckWriter.h"
+
+#include "App_ImportError.h"
+#include "App_ImportTable.h"
+#include "Tovi_wholefiles.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+using enum TImportDeckWriter::TField;
+
+int FieldOf(TImportRole role)
+{
+    switch (role)
+    {
+    case TImportRole::Question:
+        return QuestionText;
+    case TImportRole::Answer:
+        return AnswerText;
+    case TImportRole::Hint:
+        return Hint;
+    case TImportRole::Note:
+        return Note;
+    case TImportRole::QuestionFile:
+        return QuestionFile;
+    case TImportRole::AnswerFile:
+        return AnswerFile;
+    case TImportRole::Id:
+        return Id;
+    case TImportRole::Ignore:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
+
+const std::array<std::string_view, TImportDeckWriter::FieldCount> TImportDeckWriter::Keys = {
+    "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
+
+namespace
+{
+bool IsEmptyAfterTrim(std::string_view value)
+{
+    for (char c : value)
+        if (!IsBlank(c))
+            return false;
+    return true;
+}
+} // namespace
+
+TImportDeckWriter::TImportDeckWriter(const TImportTable& table, const std::string& deckFileName)
+    : FTable(table), FDeckFileName(deckFileName),
+      FDeckFolder(std::filesystem::absolute(deckFileName).parent_path().lexically_normal().string())
+{
+}
+
+void TImportDeckWriter::Count()
+{
+    Generate([](std::string_view) {});
+}
+
+std::string TImportDeckWriter::Text()
+{
+    std::string text;
+    Generate([&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void TImportDeckWriter::Generate(const std::function<void(std::string_view piece)>& hand)
+{
+    // Pieces of this size keep the whole deck out of memory and the writes large.
+    constexpr std::size_t PieceSize = std::size_t(1) << 20;
+    FCardCount = 0;
+    FChangedCount = 0;
+    FText.clear();
+    FText += "[About]\r\n";
+    AppendKey("Title", FTable.Title);
+    FText += "\r\n";
+    for (int row = 0; row < FTable.RowCount(); ++row)
+    {
+        AppendRow(row);
+        if (FText.size() >= PieceSize)
+        {
+            hand(FText);
+            FText.clear();
+        }
+    }
+    hand(FText);
+    FText = std::string();
+}
+
+bool TImportDeckWriter::AppendClean(std::string_view value, std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = value.size();
+    while (first < last && IsBlank(value[first]))
+        ++first;
+    while (last > first && IsBlank(value[last - 1]))
+        --last;
+    for (std::size_t at = first; at < last; ++at)
+    {
+        const bool lineBreak = IsLineBreak(value[at]);
+        if (lineBreak && at > first && IsLineBreak(value[at - 1]))
+            continue;
+        text += lineBreak ? ' ' : value[at];
+    }
+    return first != 0 || last != value.size() ||
+           value.substr(first, last - first).find_first_of("\r\n") != std::string_view::npos;
+}
+
+void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)
+{
+    if (IsEmptyAfterTrim(value))
+    {
+        FChangedCount += value.empty() ? 0 : 1;
+        return;
+    }
+    FText += key;
+    FText += '=';
+    FChangedCount += AppendClean(value, FText) ? 1 : 0;
+    FText += "\r\n";
+}
+
+TImportDeckWriter::TRawValues TImportDeckWriter::RawValues(int row) const
+{
+    TRawValues values{};
+    TRawValues files{};
+    for (int column = 0; column < FTable.ColumnCount(); ++column)
+    {
+        const int field = FieldOf(FTable.Columns[std::size_t(column)].Role);
+        if (field < 0)
+            continue;
+        if (values[std::size_t(field)].empty())
+            values[std::size_t(field)] = FTable.Cell(row, column);
+        // A picture or sound in a page's value belongs to that page's file.
+        if (files[std::size_t(field)].empty())
+            files[std::size_t(field)] = FTable.CellFile(row, column);
+    }
+    for (const auto& [text, file] :
+         {std::pair{QuestionText, QuestionFile}, {AnswerText, AnswerFile}})
+        if (values[std::size_t(file)].empty())
+            values[std::size_t(file)] = files[std::size_t(text)];
+    return values;
+}
+
+TImportDeckWriter::TCardValues TImportDeckWriter::CardOf(int row) const
+{
+    const TRawValues raw = RawValues(row);
+    TCardValues card;
+    for (std::size_t field = 0; field < FieldCount; ++field)
+        AppendClean(raw[field], card[field]);
+    card[QuestionFile] = Rebased(card[QuestionFile]);
+    card[AnswerFile] = Rebased(card[AnswerFile]);
+    return card;
+}
+
+void TImportDeckWriter::AppendRow(int row)
+{
+    TRawValues values = RawValues(row);
+    if (std::all_of(values.begin(), values.end(), IsEmptyAfterTrim))
+        return;
+    const std::string questionFile = Rebased(values[QuestionFile]);
+    const std::string answerFile = Rebased(values[AnswerFile]);
+    values[QuestionFile] = questionFile;
+    values[AnswerFile] = answerFile;
+    FText += "[Card]\r\n";
+    for (std::size_t field = 0; field < FieldCount; ++field)
+        AppendKey(Keys[field], values[field]);
+    FText += "\r\n";
+    ++FCardCount;
+}
+
+std::string TImportDeckWriter::Rebased(std::string_view file) const
+{
+    std::string name;
+    AppendClean(file, name);
+    const std::filesystem::path path(name);
+    if (name.empty() || name.find("://") != std::string::npos || path.is_absolute())
+        return name;
+    const auto absolute = (std::filesystem::path(FTable.SourceFolder) / path).lexically_normal();
+    const auto relative = absolute.lexically_relative(FDeckFolder);
+    return relative.empty() ? absolute.string() : relative.string();
+}
+
+void TImportDeckWriter::Save()
+{
+    const auto produce = [this](const TWritePiece& write)
+    { Generate([&](std::string_view piece) { write(piece); }); };
+    if (!TryWriteWholeFile(FDeckFileName, produce))
+        throw EImportError("The program could not write the deck \"" + FDeckFileName + "\".");
+}

@@ -1,0 +1,98 @@
+#include "App_ImportDialog.h"
+
+#include "App_ImportDeckWriter.h"
+#include "App_ImportTable.h"
+#include "Tovi_desktop.h"
+#include "ui_App_ImportDialog.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::array<TImportRole, 8> Roles = {
+    TImportRole::Ignore, TImportRole::Question,     TImportRole::Answer,     TImportRole::Hint,
+    TImportRole::Note,   TImportRole::QuestionFile, TImportRole::AnswerFile, TImportRole::Id};
+
+QString RoleCaption(TImportRole role)
+{
+    return role == TImportRole::Ignore ? QObject::tr("(left out)")
+                                       : QString::fromUtf8(NameOfRole(role));
+}
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+} // namespace
+
+TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileName,
+                             const std::string& deckFileName, QWidget* parent)
+    : QDialog(parent), FUi(std::make_unique<Ui::AppImportDialog>()), FTable(table),
+      FSourceFileName(sourceFileName), FDeckFileName(deckFileName)
+{
+    FUi->setupUi(this);
+    FUi->Buttons->button(QDialogButtonBox::Ok)->setText(tr("&Import"));
+    QStringList headers;
+    for (std::string_view key : TImportDeckWriter::Keys)
+        headers << FromUtf8(key);
+    FUi->Preview->setColumnCount(int(headers.size()));
+    FUi->Preview->setHorizontalHeaderLabels(headers);
+    AddRoleBoxes();
+    // The roles are what the user may change; the keyboard starts there.
+    if (!FRoleBoxes.empty())
+        FRoleBoxes.front()->setFocus();
+    Refresh();
+    CentreOnMainWindow(*this);
+}
+
+TImportDialog::~TImportDialog() = default;
+
+void TImportDialog::AddRoleBoxes()
+{
+    for (int column = 0; column < FTable.ColumnCount(); ++column)
+    {
+        auto* box = new QComboBox(FUi->RolesPanel);
+        for (TImportRole role : Roles)
+            box->addItem(RoleCaption(role), int(role));
+        box->setCurrentIndex(box->findData(int(FTable.Columns[std::size_t(column)].Role)));
+        const QString name = FromUtf8(FTable.Columns[std::size_t(column)].Name);
+        // No Alt letter: the names come from the source and could clash with the buttons'.
+        FUi->RolesLayout->addRow(QString(name).replace('&', "&&") + ':', box);
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, column, box]
+                {
+                    FTable.Columns[std::size_t(column)].Role =
+                        TImportRole(box->currentData().toInt());
+                    Refresh();
+                });
+        FRoleBoxes.push_back(box);
+    }
+}
+
+void TImportDialog::Refresh()
+{
+    TImportDeckWriter writer(FTable, FDeckFileName);
+    writer.Count();
+    FUi->Summary->setText(
+        tr("From \"%1\".\nCards: %2\nValues changed to fit a deck (line breaks become blanks, "
+           "blanks at their ends are removed): %3")
+            .arg(QString::fromLocal8Bit(FSourceFileName.c_str()))
+            .arg(writer.CardCount())
+            .arg(writer.ChangedCount()));
+    FUi->Preview->setRowCount(0);
+    for (int row = 0; row < FTable.RowCount() && FUi->Preview->rowCount() < PreviewCards; ++row)
+    {
+        const TImportDeckWriter::TCardValues card = writer.CardOf(row);
+        if (std::all_of(card.begin(), card.end(), [](const std::string& v) { return v.empty(); }))
+            continue;
+        const int line = FUi->Preview->rowCount();
+        FUi->Preview->insertRow(line);
+        for (std::size_t field = 0; field < card.size(); ++field)
+            FUi->Preview->setItem(line, int(field), new QTableWidgetItem(FromUtf8(card[field])));
+    }
+    FUi->Buttons->button(QDialogButtonBox::Ok)->setEnabled(writer.CardCount() > 0);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "App_Handlers.h"
+#include "Tovi_desktop.h"
+
+#include <functional>
+#include <string>
+
+// Brings cards in from other programs' files and gives the open deck out as CSV or TSV.
+class TImportHandler : public THandler
+{
+public:
+    // Opens a deck that an import wrote.
+    using TOpenDeck = std::function<void(const std::string& fileName)>;
+    // The open deck's file; empty when none is open.
+    using TOpenDeckName = std::function<std::string()>;
+
+    TImportHandler(TOpenDeck openDeck, TOpenDeckName openDeckName);
+
+    // Asks for a source and imports it.
+    virtual void Import();
+    virtual bool CanImport();
+    // Reads the source, lets the user approve the cards and their roles, asks where the deck
+    // goes, writes it and opens it.
+    virtual void ImportFile(const std::string& source);
+    virtual bool CanImportFile();
+    // Writes the open deck's cards as CSV or TSV.
+    virtual void Export();
+    virtual bool CanExport();
+
+private:
+    std::string AskForDeck(const std::string& source);
+    // Asks before an existing file is replaced; aborts when the user declines.
+    static void ConfirmReplace(const std::string& fileName);
+
+    TOpenDeck FOpenDeck;
+    TOpenDeckName FOpenDeckName;
+    TFileDialogRequest FOpenDialog;
+    TFileDialogRequest FSaveDialog;
+    TFileDialogRequest FExportDialog;
+};

@@ -1,0 +1,25 @@
+#include "ImportRoundTrip.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Inputs that the import fuzzers kept, read as the file each fuzzer names them: each is
+// refused with a message or gives a deck that reads back as its cards.
+TEST(ImportFuzzRegression, EveryKeptInputIsRefusedOrReadsBack)
+{
+    int checked = 0;
+    for (const char* format : {"csv", "kvtml"})
+        for (const auto& file : std::filesystem::directory_iterator(std::string(ORVANTA_TEST_DATA) +
+                                                                    "/import-fuzz/" + format))
+        {
+            const std::string bytes = TTempFolder::Read(file.path().string());
+            EXPECT_EQ(ImportRoundTripFault(bytes, std::string("/tmp/fuzz.") + format), "")
+                << file.path();
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+}
+} // namespace
