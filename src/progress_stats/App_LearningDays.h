@@ -22,6 +22,8 @@ public:
     // When the day of that number starts, in Unix ms (DayStart(1): the next 04:00).
     std::int64_t DayStart(int day) const;
     std::int64_t GetNow() const { return FNow; }
+    // The calendar date of today's start.
+    QDate GetToday() const { return FToday; }
 
 private:
     static constexpr int FirstTabled = -400;

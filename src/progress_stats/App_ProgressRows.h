@@ -33,7 +33,7 @@ struct TCardStateRow
 };
 
 // One row of the record's review table: one grade given, with the state it left.
-struct TReviewRow
+struct TReviewEntry
 {
     std::int64_t Id = 0; // Unix ms of the review, made unique
     TCardKey Key{};

@@ -10,8 +10,6 @@ namespace
 {
 // Later than any date the record can hold honestly (1 January 2200).
 constexpr std::int64_t LatestTime = 7258118400000;
-// The longest interval with its fuzz, and a day to spare.
-constexpr std::int64_t LongestIntervalMs = 40000 * TLearningDays::DayMs;
 
 using TStateByKey = std::unordered_map<TCardKey, const TCardStateRow*, TCardKeyHash>;
 
@@ -48,6 +46,7 @@ TProgressStatistics::TProgressStatistics(const TProgressInput& input)
     : FStability(StabilityBounds.size() + 1, 0)
 {
     const TLearningDays days(input.Now, input.Zone);
+    FToday = days.GetToday();
     const TStateByKey states = UsableStates(input);
     // Twins (cards with one key) share one record: each counts as a card, but the hardest
     // list names the first of them only.
@@ -65,7 +64,7 @@ TProgressStatistics::TProgressStatistics(const TProgressInput& input)
                                 state->LastReview, state->Due});
     }
     CountReviews(input, days,
-                 [&firstIndex](const TReviewRow& row) { return firstIndex.contains(row.Key); });
+                 [&firstIndex](const TReviewEntry& row) { return firstIndex.contains(row.Key); });
     PickHardest(reviewed);
 }
 
@@ -96,10 +95,10 @@ void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningD
 }
 
 void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearningDays& days,
-                                       const std::function<bool(const TReviewRow&)>& isOfDeck)
+                                       const std::function<bool(const TReviewEntry&)>& isOfDeck)
 {
     const std::int64_t from = days.DayStart(1 - HistoryDays);
-    for (const TReviewRow& row : input.Reviews)
+    for (const TReviewEntry& row : input.Reviews)
     {
         if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed ||
             !IsUsable(row) || !isOfDeck(row))
@@ -129,14 +128,14 @@ double TProgressStatistics::PredictedRecall() const
 
 bool TProgressStatistics::IsUsable(const TCardStateRow& row)
 {
+    // The exam's due list takes the same rows, so that the window agrees with what it starts.
     return std::isfinite(row.Stability) && row.Stability >= 0.001 && row.Stability <= 36500 &&
            std::isfinite(row.Difficulty) && row.Difficulty >= 1 && row.Difficulty <= 10 &&
-           row.Reps >= 1 && row.Lapses >= 0 && row.Lapses <= row.Reps && row.LastReview > 0 &&
-           row.LastReview <= LatestTime && row.Due >= row.LastReview &&
-           row.Due - row.LastReview <= LongestIntervalMs;
+           row.LastReview >= 0 && row.LastReview <= LatestTime && row.Due >= 0 &&
+           row.Due <= LatestTime && row.Reps >= 0 && row.Lapses >= 0;
 }
 
-bool TProgressStatistics::IsUsable(const TReviewRow& row)
+bool TProgressStatistics::IsUsable(const TReviewEntry& row)
 {
     return row.Id > 0 && row.Id <= LatestTime && row.Grade >= 1 && row.Grade <= Grades &&
            row.ElapsedDays >= 0 && row.Duration >= 0;

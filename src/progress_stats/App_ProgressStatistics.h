@@ -2,6 +2,7 @@
 
 #include "App_ProgressRows.h"
 
+#include <QDate>
 #include <QTimeZone>
 
 #include <array>
@@ -18,7 +19,7 @@ struct TProgressInput
     std::vector<TCardKey> DeckKeys; // one per card of the deck, in deck order
     std::vector<TCardStateRow> States;
     // Reviews of the deck's cards; only those of the last HistoryDays days are looked at.
-    std::vector<TReviewRow> Reviews;
+    std::vector<TReviewEntry> Reviews;
     bool Reversed = false; // the direction looked at
     std::int64_t Now = 0;  // Unix ms
     QTimeZone Zone = QTimeZone::systemTimeZone();
@@ -26,7 +27,7 @@ struct TProgressInput
     std::function<double(double stability, double elapsedDays)> Recall;
 };
 
-struct TProgressCounts
+struct TDeckCounts
 {
     int Cards = 0;
     int New = 0;      // no usable record in this direction
@@ -71,7 +72,9 @@ public:
 
     explicit TProgressStatistics(const TProgressInput& input);
 
-    const TProgressCounts& Counts() const { return FCounts; }
+    // The calendar date on which today began (at 04:00).
+    QDate Today() const { return FToday; }
+    const TDeckCounts& Counts() const { return FCounts; }
     // Reviews after at least a day, not graded Again, over the last HistoryDays days.
     const TRecallRate& TrueRecall() const { return FTrueRecall; }
     // The mean predicted recall of the reviewed cards now; HasPredictedRecall false when none.
@@ -87,16 +90,17 @@ public:
     const std::vector<THardCard>& Hardest() const { return FHardest; }
 
     static bool IsUsable(const TCardStateRow& row);
-    static bool IsUsable(const TReviewRow& row);
+    static bool IsUsable(const TReviewEntry& row);
 
 private:
     void CountCard(const TCardStateRow* state, const TLearningDays& days,
                    const TProgressInput& input);
     void CountReviews(const TProgressInput& input, const TLearningDays& days,
-                      const std::function<bool(const TReviewRow&)>& isOfDeck);
+                      const std::function<bool(const TReviewEntry&)>& isOfDeck);
     void PickHardest(const std::vector<THardCard>& reviewed);
 
-    TProgressCounts FCounts;
+    QDate FToday;
+    TDeckCounts FCounts;
     TRecallRate FTrueRecall;
     double FRecallSum = 0;
     int FPredictedCards = 0;

@@ -25,17 +25,17 @@ std::int64_t TReviewExport::CardId(const TCardKey& key, bool reversed)
     return static_cast<std::int64_t>(((LeadingBits(key) >> 3) << 1 | (reversed ? 1 : 0)) + 1);
 }
 
-std::string TReviewExport::Text(std::vector<TReviewRow> reviews, const QTimeZone& zone)
+std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZone& zone)
 {
     std::erase_if(reviews,
-                  [](const TReviewRow& row) { return !TProgressStatistics::IsUsable(row); });
+                  [](const TReviewEntry& row) { return !TProgressStatistics::IsUsable(row); });
     std::stable_sort(reviews.begin(), reviews.end(),
-                     [](const TReviewRow& left, const TReviewRow& right)
+                     [](const TReviewEntry& left, const TReviewEntry& right)
                      { return left.Id < right.Id; });
     const TLearningDays days(reviews.empty() ? 0 : reviews.back().Id, zone);
     std::unordered_map<std::int64_t, int> lastDay; // card id to the day of its last review
     std::string text = std::string(Header) + "\r\n";
-    for (const TReviewRow& row : reviews)
+    for (const TReviewEntry& row : reviews)
     {
         const std::int64_t id = CardId(row.Key, row.Reversed);
         const int day = days.DayOf(row.Id);
@@ -49,8 +49,8 @@ std::string TReviewExport::Text(std::vector<TReviewRow> reviews, const QTimeZone
     return text;
 }
 
-bool TReviewExport::WriteToFile(const std::string& fileName, const std::vector<TReviewRow>& reviews,
-                                const QTimeZone& zone)
+bool TReviewExport::WriteToFile(const std::string& fileName,
+                                const std::vector<TReviewEntry>& reviews, const QTimeZone& zone)
 {
     return TryWriteWholeFile(fileName, Text(reviews, zone));
 }

@@ -33,7 +33,7 @@ TCardStateRow State(int number, bool reversed, double stability, std::int64_t du
     return {Key(number), reversed, stability, difficulty, At(3, 1, 12), due, lapses + 1, lapses};
 }
 
-TReviewRow Review(int number, bool reversed, std::int64_t at, int grade, int elapsedDays)
+TReviewEntry Review(int number, bool reversed, std::int64_t at, int grade, int elapsedDays)
 {
     return {at, Key(number), reversed, grade, elapsedDays, 4000, 3, 5, at + 86400000};
 }
@@ -68,10 +68,10 @@ struct TCountCase
     const char* Name;
     std::int64_t Now;
     bool Reversed;
-    TProgressCounts Expected;
+    TDeckCounts Expected;
 };
 
-void ExpectCounts(const TProgressCounts& counts, const TProgressCounts& expected)
+void ExpectCounts(const TDeckCounts& counts, const TDeckCounts& expected)
 {
     EXPECT_EQ(counts.Cards, expected.Cards);
     EXPECT_EQ(counts.New, expected.New);
@@ -192,11 +192,9 @@ TEST(ProgressStatisticsTest, ImpossibleValuesCountAsNoRecord)
         {"infinite difficulty",
          [](TCardStateRow& row) { row.Difficulty = std::numeric_limits<double>::infinity(); }},
         {"difficulty 50", [](TCardStateRow& row) { row.Difficulty = 50; }},
+        {"negative lapses", [](TCardStateRow& row) { row.Lapses = -1; }},
         {"due in the year 3000", [](TCardStateRow& row)
          { row.Due = QDateTime(QDate(3000, 1, 1), QTime(0, 0), Zone).toMSecsSinceEpoch(); }},
-        {"due before the last review", [](TCardStateRow& row) { row.Due = row.LastReview - 1; }},
-        {"more lapses than reviews", [](TCardStateRow& row) { row.Lapses = row.Reps + 1; }},
-        {"never reviewed", [](TCardStateRow& row) { row.LastReview = 0; }},
     };
     EXPECT_TRUE(TProgressStatistics::IsUsable(good));
     for (const TCase& test : cases)
