@@ -7,16 +7,22 @@
 #include <memory>
 #include <vector>
 
-// A clock that moves only when told: while it lives, every new timekeeper ticks from it, so
-// tests see exactly the ticks that a real timer would give over that time, without waiting.
+// A clock that moves only when told: while it lives, every new timekeeper ticks from it and
+// every exam reads the time from it, so tests see exactly the ticks and times that a real
+// clock would give over that time, without waiting.
 class TManualExamClock
 {
 public:
     TManualExamClock()
-        : FPrevious(SetExamTimerFactory([this] { return std::make_unique<TTimer>(*this); }))
+        : FPrevious(SetExamTimerFactory([this] { return std::make_unique<TTimer>(*this); })),
+          FPreviousClock(SetExamClock([this] { return FNow; }))
     {
     }
-    ~TManualExamClock() { SetExamTimerFactory(std::move(FPrevious)); }
+    ~TManualExamClock()
+    {
+        SetExamClock(std::move(FPreviousClock));
+        SetExamTimerFactory(std::move(FPrevious));
+    }
     TManualExamClock(const TManualExamClock&) = delete;
     TManualExamClock& operator=(const TManualExamClock&) = delete;
 
@@ -62,6 +68,7 @@ private:
     }
 
     TExamTimerFactory FPrevious;
+    TExamClock FPreviousClock;
     std::vector<TTimer*> FTimers;
     long long FNow = 0;
 };

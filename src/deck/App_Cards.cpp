@@ -17,8 +17,8 @@ const std::string CardSection = "Card";
 
 // Keys in the order they are written.
 const std::array<std::string, 2> AboutKeys = {"Title", "Description"};
-const std::array<std::string, 6> CardKeys = {"Question.Text", "Question.File", "Answer.Text",
-                                             "Answer.File",   "Hint",          "Note"};
+const std::array<std::string, 7> CardKeys = {
+    "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
 
 // The fields in the order of the keys.
 template <typename TAbout> auto AboutFields(TAbout& about)
@@ -28,8 +28,9 @@ template <typename TAbout> auto AboutFields(TAbout& about)
 
 template <typename TCard> auto CardFields(TCard& card)
 {
-    return std::array{&card.Question.Text, &card.Question.File, &card.Answer.Text,
-                      &card.Answer.File,   &card.Hint,          &card.Note};
+    return std::array{
+        &card.Question.Text, &card.Question.File, &card.Answer.Text, &card.Answer.File,
+        &card.Hint,          &card.Note,          &card.Id};
 }
 
 // Takes the first section of that name out of the list and reads the keys into the fields;
@@ -83,6 +84,7 @@ void TNimbaCard::Assign(const TNimbaCard& source)
     Answer.Assign(source.Answer);
     Hint = source.Hint;
     Note = source.Note;
+    Id = source.Id;
 }
 
 void TNimbaCard::LoadFromEntries(TNimbaEntries& entries)

@@ -26,7 +26,8 @@ public:
     TCompactText File;
 };
 
-// One card: question and answer pages, a hint and a note.
+// One card: question and answer pages, a hint, a note and an identity of the author's choice
+// that keeps the learner's progress with the card through any edit.
 class TNimbaCard : public TObject
 {
 public:
@@ -46,6 +47,7 @@ public:
     TNimbaPage Answer;
     TCompactText Hint;
     TCompactText Note;
+    TCompactText Id;
 };
 
 // The cards of a deck in deck order; the list owns them.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 namespace
@@ -62,8 +63,18 @@ TExamCards::TExamCards(const TNimbaCards& deckCards) : FDeckCards(deckCards)
 {
     FStore.Reserve(static_cast<std::size_t>(FDeckCards.Count()));
     FList.SetCapacity(FDeckCards.Count());
+    int index = 0;
     for (const TNimbaCard* card : FDeckCards.List())
-        FList.Add(FStore.New(*card));
+        FList.Add(FStore.New(*card, index++));
+}
+
+TExamCards::TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection)
+    : FDeckCards(deckCards)
+{
+    FStore.Reserve(selection.size());
+    FList.SetCapacity(static_cast<int>(selection.size()));
+    for (const int index : selection)
+        FList.Add(FStore.New(*FDeckCards.Items(index), index));
 }
 
 // The last position is never drawn; it moves only on its own turn, so two cards always swap.
@@ -333,6 +344,24 @@ TExamTimerFactory SetExamTimerFactory(TExamTimerFactory factory)
     return std::exchange(ExamTimerFactory(), std::move(factory));
 }
 
+namespace
+{
+TExamClock& ExamClock()
+{
+    static TExamClock clock = []
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    return clock;
+}
+} // namespace
+
+TExamClock SetExamClock(TExamClock clock)
+{
+    return std::exchange(ExamClock(), std::move(clock));
+}
+
 TExamTimekeeper::TExamTimekeeper() : FTimer(ExamTimerFactory()())
 {
     FTimer->OnTimeout = [this] { TimerTimer(); };
@@ -385,7 +414,20 @@ void TExamTimekeeper::TimerTimer()
 
 TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules) : FRules(rules)
 {
-    FCards = std::make_unique<TExamCards>(deckCards);
+    Build(std::make_unique<TExamCards>(deckCards));
+}
+
+TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules,
+             const std::vector<int>& selection)
+    : FRules(rules)
+{
+    Build(std::make_unique<TExamCards>(deckCards, selection));
+}
+
+void TExam::Build(std::unique_ptr<TExamCards> cards)
+{
+    FBuiltAt = ExamClock()();
+    FCards = std::move(cards);
     // In the order the cards lie in memory, before the shuffle scatters them.
     for (int i = 0; i < FCards->Count(); ++i)
         FCards->Items(i)->Reversed = FRules.Reverse;
@@ -447,6 +489,18 @@ void TExam::DoTimeUp()
     Fire(OnTimeUp, this);
 }
 
+void TExam::DoCardLeave(const TExamCard& card)
+{
+    if (OnCardLeave)
+        OnCardLeave(this, card);
+}
+
+void TExam::DoCardReturn(const TExamCard& card)
+{
+    if (OnCardReturn)
+        OnCardReturn(this, card);
+}
+
 void TExam::Start()
 {
     Require(CanStart(), "The program cannot start the exam.");
@@ -489,7 +543,12 @@ void TExam::Proceed()
     else if (FTimekeeper && FRules.ChargeRetry && FTimekeeper->IsTimeUp())
         RetryCard();
     else
-        MoveToNextCard();
+    {
+        // Past the answer: the user knew the card, with the hint's help or without.
+        Require(CanMoveToNextCard(), "The program cannot move to the next card.");
+        LeaveCard(GetCard().Outcome.HintShown ? TExamGrade::Hard : TExamGrade::Good, false);
+        FCardNavigator->MoveToNextCard();
+    }
 }
 
 bool TExam::CanProceed() const
@@ -500,6 +559,9 @@ bool TExam::CanProceed() const
 void TExam::RetryCard()
 {
     Require(CanRetryCard(), "The program cannot retry the card.");
+    // A retry the card navigator refuses leaves no card.
+    if (FCardNavigator->CanRetryCard() && FRules.RetryInterval >= 0)
+        LeaveCard(TExamGrade::Again, true);
     FCardNavigator->RetryCard(FRules.RetryInterval);
 }
 
@@ -511,6 +573,7 @@ bool TExam::CanRetryCard() const
 void TExam::ShowHint()
 {
     Require(CanShowHint(), "The program cannot show the hint.");
+    FCardNavigator->GetCard().Outcome.HintShown = true;
     FStepNavigator->ShowHint();
 }
 
@@ -533,6 +596,7 @@ bool TExam::CanShowAnswer() const
 void TExam::MoveToPreviousCard()
 {
     Require(CanMoveToPreviousCard(), "The program cannot move to the previous card.");
+    DoCardReturn(*FCardNavigator->History().Last());
     FCardNavigator->MoveToPreviousCard();
 }
 
@@ -544,6 +608,7 @@ bool TExam::CanMoveToPreviousCard() const
 void TExam::MoveToNextCard()
 {
     Require(CanMoveToNextCard(), "The program cannot move to the next card.");
+    LeaveCard(TExamGrade::None, false);
     FCardNavigator->MoveToNextCard();
 }
 
@@ -588,8 +653,12 @@ void TExam::CardNavigatorCardChange()
         Proceed();
 }
 
+// Every showing of a card starts afresh, also when it comes back after a retry or Go Back.
 void TExam::StepNavigatorQuestion()
 {
+    TExamCardOutcome& outcome = FCardNavigator->GetCard().Outcome;
+    outcome = TExamCardOutcome();
+    outcome.QuestionShownAt = Now();
     DoQuestion();
     if (FTimekeeper)
         FTimekeeper->Start();
@@ -603,11 +672,15 @@ void TExam::StepNavigatorHint()
 void TExam::StepNavigatorAnswer()
 {
     StopTimekeeper();
+    TExamCardOutcome& outcome = FCardNavigator->GetCard().Outcome;
+    outcome.AnswerShown = true;
+    outcome.AnswerShownAt = Now();
     DoAnswer();
 }
 
 void TExam::TimekeeperTimeUp()
 {
+    FCardNavigator->GetCard().Outcome.TimeUp = true;
     DoTimeUp();
 }
 
@@ -621,8 +694,9 @@ bool TExam::HasCurrentCard() const
 void TExam::ShowNextSteps()
 {
     FStepNavigator->MoveToNextStep();
+    // The rules' hint is not the user's: it does not make the card hard.
     if (FRules.AutoHint && CanShowHint())
-        ShowHint();
+        FStepNavigator->ShowHint();
     if (FRules.AutoAnswer && CanShowAnswer())
         ShowAnswer();
 }
@@ -631,4 +705,17 @@ void TExam::StopTimekeeper()
 {
     if (FTimekeeper)
         FTimekeeper->Stop();
+}
+
+std::int32_t TExam::Now() const
+{
+    return static_cast<std::int32_t>(ExamClock()() - FBuiltAt);
+}
+
+void TExam::LeaveCard(TExamGrade grade, bool retried)
+{
+    TExamCard& card = FCardNavigator->GetCard();
+    card.Outcome.Grade = grade;
+    card.Outcome.Retried = retried;
+    DoCardLeave(card);
 }

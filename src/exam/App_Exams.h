@@ -6,9 +6,11 @@
 #include "Tovi_sets.h"
 #include "Tovi_typedlists.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TNimbaCard;
 class TNimbaCards;
@@ -38,12 +40,39 @@ struct TExamRules
     bool operator==(const TExamRules&) const = default;
 };
 
+// How well a card was known when it was left: None when leaving it was no review (moved on
+// without an answer, Go Forward), Again when it was retried, Hard when the user asked for the
+// hint before the answer, Good otherwise.
+enum class TExamGrade : std::uint8_t
+{
+    None = 0,
+    Again = 1,
+    Hard = 2,
+    Good = 3
+};
+
+// What happened to a card in its present showing, from its question on. Times are in
+// milliseconds since the exam was built, on the exam clock.
+struct TExamCardOutcome
+{
+    bool HintShown = false; // asked for by the user; a hint the rules show does not count
+    bool AnswerShown = false;
+    bool TimeUp = false;
+    bool Retried = false;
+    TExamGrade Grade = TExamGrade::None; // set when the card is left
+    std::int32_t QuestionShownAt = 0;
+    std::int32_t AnswerShownAt = 0;
+
+    // From the question to the answer; 0 while the answer has not been shown.
+    std::int32_t Duration() const { return AnswerShown ? AnswerShownAt - QuestionShownAt : 0; }
+};
+
 // One deck card as an exam shows it, possibly reversed (answer as question). The deck owns
 // the card; hint and note are never swapped.
 class TExamCard : public TObject
 {
 public:
-    explicit TExamCard(const TNimbaCard& card) : Card(card) {}
+    TExamCard(const TNimbaCard& card, int deckIndex) : Card(card), DeckIndex(deckIndex) {}
 
     virtual bool HasHint() const;
     virtual bool HasNote() const;
@@ -54,7 +83,9 @@ public:
     std::string GetNote() const;
 
     const TNimbaCard& Card;
+    int DeckIndex; // the card's position in the deck
     bool Reversed = false;
+    TExamCardOutcome Outcome;
 };
 
 // The exam cards of one exam, built in deck order; the list owns them.
@@ -62,6 +93,8 @@ class TExamCards : public TObject
 {
 public:
     explicit TExamCards(const TNimbaCards& deckCards);
+    // Only the deck cards at these positions, in this order.
+    TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection);
 
     // Exchanges each position with one drawn from all but the last position.
     virtual void Shuffle();
@@ -197,6 +230,12 @@ using TExamTimerFactory = std::function<std::unique_ptr<TExamTimer>()>;
 // Sets what every new timekeeper takes its timer from and returns what was set before.
 TExamTimerFactory SetExamTimerFactory(TExamTimerFactory factory);
 
+// Milliseconds on a steady clock: when questions and answers were shown.
+using TExamClock = std::function<std::int64_t()>;
+
+// Sets the clock of every exam and returns what was set before.
+TExamClock SetExamClock(TExamClock clock);
+
 // Measures the time from a question to its answer and fires OnTimeUp at most once per
 // Start. With a limit of 0 the time is up at once, within Start.
 class TExamTimekeeper : public TObject
@@ -232,12 +271,17 @@ private:
     bool FTimeIsUp = false;
 };
 
+// Fired with the card concerned.
+using TExamCardEvent = std::function<void(TObject* Sender, const TExamCard& card)>;
+
 // One run of an exam over a deck's cards under fixed rules. The deck's cards must outlive
 // the exam. Every card change shows the new card's question at once.
 class TExam : public TObject
 {
 public:
     TExam(const TNimbaCards& deckCards, const TExamRules& rules);
+    // Over the deck cards at these positions only, in this order before any shuffle.
+    TExam(const TNimbaCards& deckCards, const TExamRules& rules, const std::vector<int>& selection);
     ~TExam() override;
     TExam(const TExam&) = delete;
     TExam& operator=(const TExam&) = delete;
@@ -249,6 +293,12 @@ public:
     TNotifyEvent OnHint;
     TNotifyEvent OnAnswer;
     TNotifyEvent OnTimeUp;
+    // A card is left by Proceed, a retry or Go Forward, with its outcome (its grade None when
+    // that was no review); fired before the next card shows. Stopping leaves no card.
+    TExamCardEvent OnCardLeave;
+    // Go Back returns to this card: what its last OnCardLeave reported no longer holds.
+    // Fired before the card shows again.
+    TExamCardEvent OnCardReturn;
 
 protected:
     virtual void DoStart();
@@ -258,6 +308,8 @@ protected:
     virtual void DoHint();
     virtual void DoAnswer();
     virtual void DoTimeUp();
+    virtual void DoCardLeave(const TExamCard& card);
+    virtual void DoCardReturn(const TExamCard& card);
 
 public:
     virtual void Start();
@@ -295,10 +347,15 @@ private:
     void StepNavigatorAnswer();
     void TimekeeperTimeUp();
 
+    void Build(std::unique_ptr<TExamCards> cards);
     bool HasCurrentCard() const;
     void ShowNextSteps();
     void StopTimekeeper();
+    std::int32_t Now() const;
+    // Grades the current card as left this way and reports it.
+    void LeaveCard(TExamGrade grade, bool retried);
 
+    std::int64_t FBuiltAt = 0;
     std::unique_ptr<TExamCards> FCards;
     std::unique_ptr<TExamCardNavigator> FCardNavigator;
     std::unique_ptr<TExamStepNavigator> FStepNavigator;

@@ -21,6 +21,7 @@ TAppExamRulesDialog::TAppExamRulesDialog(QWidget* parent)
         connect(box, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     FUi->Field17->installEventFilter(this);
     FUi->Field1A->installEventFilter(this);
+    FUi->Field1C->installEventFilter(this);
     // Accelerators of check boxes and labels move the focus too.
     for (QWidget* control : findChildren<QCheckBox*>())
         control->installEventFilter(this);
@@ -34,6 +35,7 @@ TAppExamRulesDialog::~TAppExamRulesDialog() = default;
 bool TAppExamRulesDialog::Execute()
 {
     WriteRulesToControls(Rules);
+    FUi->Field1C->setText(QString::number(NewCards));
     FUi->Field11->setFocus(Qt::OtherFocusReason);
     CentreOnMainWindow(*this);
     return Desktop().ExecuteDialog(*this);
@@ -62,7 +64,8 @@ bool TAppExamRulesDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Shortcut && RefuseLeavingInvalidBox())
         return true;
-    if (event->type() == QEvent::FocusOut && (watched == FUi->Field17 || watched == FUi->Field1A))
+    if (event->type() == QEvent::FocusOut &&
+        (watched == FUi->Field17 || watched == FUi->Field1A || watched == FUi->Field1C))
     {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
@@ -137,7 +140,7 @@ void TAppExamRulesDialog::FocusBox(QLineEdit* box)
 bool TAppExamRulesDialog::RefuseLeavingInvalidBox()
 {
     auto* box = qobject_cast<QLineEdit*>(focusWidget());
-    if (box != FUi->Field17 && box != FUi->Field1A)
+    if (box != FUi->Field17 && box != FUi->Field1A && box != FUi->Field1C)
         return false;
     try
     {
@@ -172,7 +175,9 @@ bool TAppExamRulesDialog::FormCloseQuery()
 {
     try
     {
-        Rules = ReadRulesFromControls();
+        const TExamRules rules = ReadRulesFromControls();
+        NewCards = ReadNumber(FUi->Field1C);
+        Rules = rules;
         return true;
     }
     catch (const EInvalidOperation& error)

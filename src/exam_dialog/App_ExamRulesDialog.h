@@ -20,6 +20,8 @@ class TAppExamRulesDialog : public QDialog
 public:
     // The rules shown when the dialog opens and, after OK, the rules as edited.
     TExamRules Rules;
+    // Likewise the number of new cards an exam of due cards takes on; not a rule of its own.
+    int NewCards = 0;
 
     explicit TAppExamRulesDialog(QWidget* parent = nullptr);
     ~TAppExamRulesDialog() override;

@@ -13,6 +13,8 @@
 #include "Tovi_safeopen.h"
 #include "Tovi_shelllinks.h"
 
+#include <QDateTime>
+
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +22,7 @@ namespace
 {
 const char* const RulesSection = "FileHandler.ExamRules";
 const char* const OpenDialogSection = "FileHandler.OpenDialog";
+const char* const ProgressSection = "FileHandler.Progress";
 
 std::string DefaultHistoryFileName()
 {
@@ -34,6 +37,21 @@ std::string FormatCount(const char* format, int a, int b = 0)
     return text;
 }
 
+// Beside History.ini when a test names that, else where the user's data is kept.
+std::string ProgressFileName(const std::string& historyFileName)
+{
+    if (historyFileName.empty())
+        return UserDataFileName("Progress.db");
+    return (std::filesystem::path(historyFileName).parent_path() / "Progress.db").string();
+}
+
+TWallClock WallClock(TWallClock clock)
+{
+    if (clock)
+        return clock;
+    return [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
 // The deck's full path: relative names are taken from the current folder once, at opening,
 // so later changes of the current folder do not move the deck's attachments.
 std::string FullPath(const std::string& fileName)
@@ -44,11 +62,15 @@ std::string FullPath(const std::string& fileName)
 }
 } // namespace
 
-TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName)
+TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, TWallClock clock)
     : FFileHistory(std::make_unique<TFileHistory>(historyFileName.empty() ? DefaultHistoryFileName()
                                                                           : historyFileName)),
+      FProgress(std::make_unique<TDeckProgress>(ProgressFileName(historyFileName),
+                                                WallClock(std::move(clock)))),
       FView(view)
 {
+    // Said once, whatever it interrupts; the drill goes on.
+    FProgress->OnNotice = [](const std::string& message) { Desktop().ShowMessage(message); };
     FFileHistory->SetLimit(30);
     FOpenDialog.Title = "Open";
     FOpenDialog.Filter = "Text (*.txt)|*.txt|All (*.*)|*.*";
@@ -72,6 +94,14 @@ void TFileHandler::LoadSettings(TMemIniFile& settings)
     FExamRules = rules;
     FOpenDialog.FilterIndex =
         settings.ReadInteger(OpenDialogSection, "FilterIndex", FOpenDialog.FilterIndex);
+    TProgressOptions progress = FProgressOptions;
+    progress.Record = settings.ReadBool(ProgressSection, "Record", progress.Record);
+    progress.DueOnly = settings.ReadBool(ProgressSection, "DueOnly", progress.DueOnly);
+    progress.NewCards = settings.ReadInteger(ProgressSection, "NewCards", progress.NewCards);
+    const int recall = settings.ReadInteger(ProgressSection, "TargetRecall", progress.TargetRecall);
+    if (recall >= 70 && recall <= 99)
+        progress.TargetRecall = recall;
+    SetProgressOptions(progress);
 }
 
 void TFileHandler::SaveSettings(TMemIniFile& settings)
@@ -85,6 +115,10 @@ void TFileHandler::SaveSettings(TMemIniFile& settings)
     settings.WriteBool(RulesSection, "ChargeRetry", FExamRules.ChargeRetry);
     settings.WriteInteger(RulesSection, "RetryInterval", FExamRules.RetryInterval);
     settings.WriteInteger(OpenDialogSection, "FilterIndex", FOpenDialog.FilterIndex);
+    settings.WriteBool(ProgressSection, "Record", FProgressOptions.Record);
+    settings.WriteBool(ProgressSection, "DueOnly", FProgressOptions.DueOnly);
+    settings.WriteInteger(ProgressSection, "NewCards", FProgressOptions.NewCards);
+    settings.WriteInteger(ProgressSection, "TargetRecall", FProgressOptions.TargetRecall);
 }
 
 void TFileHandler::Open()
@@ -115,6 +149,8 @@ void TFileHandler::OpenFile(const std::string& fileName)
         throw;
     }
     FDeck = std::move(deck);
+    FRetriedCards.clear();
+    FProgress->SetDeck(FDeck.get(), path);
     SetFileName(path);
     FView->SetMessages(std::string());
     FView->SetStatus("Ready to start an exam");
@@ -148,6 +184,8 @@ void TFileHandler::Close()
     }
     // An ended exam still refers to the deck's cards: it goes with them.
     FExam.reset();
+    FRetriedCards.clear();
+    FProgress->SetDeck(nullptr, std::string());
     FDeck.reset();
     SetFileName(std::string());
     FView->SetMessages(std::string());
@@ -261,6 +299,11 @@ void TFileHandler::ShowInformation()
     FView->AddMessage(about.HasTitle() ? about.Title : "(No title)");
     FView->AddBlankLine();
     FView->AddMessage(about.HasDescription() ? about.Description : "(No description)");
+    if (FProgress->IsKept())
+    {
+        FView->AddBlankLine();
+        FView->AddMessage(ProgressCountsLine(FProgress->Counts(FExamRules.Reverse)));
+    }
     FView->SetStatus(FormatCount("%d cards", FDeck->Cards().Count()));
 }
 
@@ -272,9 +315,28 @@ bool TFileHandler::CanShowInformation()
 void TFileHandler::StartExam()
 {
     Guard(CanStartExam());
+    if (!FProgressOptions.DueOnly || !FProgress->IsKept())
+    {
+        RunExam(nullptr);
+        return;
+    }
+    const TDueCards cards = FProgress->DueCards(FExamRules.Reverse, FProgressOptions.NewCards);
+    std::vector<int> selection = cards.Due;
+    selection.insert(selection.end(), cards.New.begin(), cards.New.end());
+    if (selection.empty())
+        ShowNothingDue();
+    else
+        RunExam(&selection);
+}
+
+void TFileHandler::RunExam(const std::vector<int>* selection)
+{
     FExam.reset();
-    auto exam = std::make_unique<TExam>(FDeck->Cards(), FExamRules);
+    FRecorder.reset();
+    auto exam = selection ? std::make_unique<TExam>(FDeck->Cards(), FExamRules, *selection)
+                          : std::make_unique<TExam>(FDeck->Cards(), FExamRules);
     BindExamEvents(*exam);
+    FRecorder = FProgress->Watch(*exam, FExamRules.Reverse, FProgressOptions.TargetRecall);
     FExam = std::move(exam);
     try
     {
@@ -285,6 +347,15 @@ void TFileHandler::StartExam()
         FExam.reset();
         throw;
     }
+}
+
+void TFileHandler::ShowNothingDue()
+{
+    FView->ClearMessages();
+    const auto next = FProgress->NextDue(FExamRules.Reverse);
+    FView->AddMessage(next ? "No card is due now. The next one is due " +
+                                 DueText(*next, FProgress->Now()) + "."
+                           : "No card is due now.");
 }
 
 bool TFileHandler::CanStartExam()
@@ -375,14 +446,48 @@ void TFileHandler::EditExamRules()
     Guard(CanEditExamRules());
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
     dialog->Rules = FExamRules;
+    dialog->NewCards = FProgressOptions.NewCards;
     if (!dialog->Execute())
         Abort();
     SetExamRules(dialog->Rules);
+    TProgressOptions options = FProgressOptions;
+    options.NewCards = dialog->NewCards;
+    SetProgressOptions(options);
 }
 
 bool TFileHandler::CanEditExamRules()
 {
     return !IsExamRunning();
+}
+
+void TFileHandler::RepeatRetriedCards()
+{
+    Guard(CanRepeatRetriedCards());
+    const std::vector<int> selection = FRetriedCards;
+    RunExam(&selection);
+}
+
+bool TFileHandler::CanRepeatRetriedCards()
+{
+    return CanStartExam() && !FRetriedCards.empty();
+}
+
+void TFileHandler::SetProgressOptions(const TProgressOptions& options)
+{
+    Guard(CanSetProgressOptions());
+    FProgressOptions = options;
+    FProgress->SetRecording(options.Record);
+}
+
+// A running exam keeps recording as it started; the options apply from the next exam on.
+bool TFileHandler::CanSetProgressOptions()
+{
+    return true;
+}
+
+bool TFileHandler::CanSetDueOnly()
+{
+    return !IsExamRunning() && FProgressOptions.Record;
 }
 
 bool TFileHandler::IsOpen()
@@ -445,7 +550,21 @@ void TFileHandler::ExamEnd()
 {
     FView->ClearMessages();
     FView->AddMessage(FExam->GetCardIndex() == FExam->GetCardCount() ? "Done." : "Stopped.");
+    ShowExamResult();
     FView->SetStatus("Ready to start an exam");
+}
+
+void TFileHandler::ShowExamResult()
+{
+    const TExamResult result = FRecorder->Result();
+    FRetriedCards = result.RetriedCards;
+    if (!FRecorder->HasReviews())
+        return;
+    FView->AddBlankLine();
+    for (const std::string& line : ExamResultLines(result, FProgress->Now()))
+        FView->AddMessage(line);
+    if (FProgress->IsKept())
+        FView->AddMessage(ProgressCountsLine(FProgress->Counts(FExamRules.Reverse)));
 }
 
 void TFileHandler::ExamCardChange()

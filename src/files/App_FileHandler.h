@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_DeckProgress.h"
 #include "App_Exams.h"
 #include "App_Handlers.h"
 #include "Tovi_desktop.h"
@@ -18,8 +19,11 @@ class TNimbaEntries;
 class TFileHandler : public THandler
 {
 public:
-    // History.ini where UserFileName puts it, unless a test names another file.
-    explicit TFileHandler(TMainView* view, const std::string& historyFileName = std::string());
+    // History.ini where UserFileName puts it, unless a test names another file; the learner's
+    // record is then Progress.db beside it, else where UserDataFileName puts it. The clock
+    // gives the time of reviews, Unix time in milliseconds.
+    explicit TFileHandler(TMainView* view, const std::string& historyFileName = std::string(),
+                          TWallClock clock = TWallClock());
     ~TFileHandler() override;
 
     void LoadSettings(TMemIniFile& settings) override;
@@ -68,9 +72,18 @@ public:
     virtual bool CanEditExamRules();
     virtual bool IsOpen();
     virtual bool IsExamRunning();
+    // An exam over the cards retried in the exam just ended.
+    virtual void RepeatRetriedCards();
+    virtual bool CanRepeatRetriedCards();
+    virtual void SetProgressOptions(const TProgressOptions& options);
+    virtual bool CanSetProgressOptions();
+    // "Due Cards Only" may be switched: no exam runs and the record is kept.
+    virtual bool CanSetDueOnly();
 
     const std::string& GetFileName() const { return FFileName; }
     const TExamRules& GetExamRules() const { return FExamRules; }
+    const TProgressOptions& GetProgressOptions() const { return FProgressOptions; }
+    const TDeckProgress& GetProgress() const { return *FProgress; }
     TFileHistory& GetFileHistory() const { return *FFileHistory; }
     const TNimbaDeck* GetDeck() const { return FDeck.get(); }
     const TExam* GetExam() const { return FExam.get(); }
@@ -83,6 +96,10 @@ private:
     // Puts the deck text of whatever the function writes into a fresh section list on the
     // clipboard.
     void CopyData(const std::function<void(TNimbaEntries&)>& write);
+    // Starts an exam over the deck's cards, or over those at the positions given.
+    void RunExam(const std::vector<int>* selection);
+    void ShowNothingDue();
+    void ShowExamResult();
     void BindExamEvents(TExam& exam);
     void ExamStart();
     void ExamEnd();
@@ -97,6 +114,10 @@ private:
     std::unique_ptr<TNimbaDeck> FDeck;
     std::unique_ptr<TExam> FExam;
     TExamRules FExamRules = TExamRules::Defaults();
+    TProgressOptions FProgressOptions;
+    std::unique_ptr<TDeckProgress> FProgress;
+    std::unique_ptr<TProgressRecorder> FRecorder;
+    std::vector<int> FRetriedCards; // deck positions retried in the exam just ended
     TMainView* FView;
     TFileDialogRequest FOpenDialog;
 };

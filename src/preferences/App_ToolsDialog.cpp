@@ -3,7 +3,9 @@
 #include "Tovi_programfiles.h"
 #include "ui_App_ToolsDialog.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace
 {
@@ -40,12 +42,15 @@ bool TAppToolsDialog::Execute()
 
 TToolsOptions TAppToolsDialog::GetOptions() const
 {
-    return TToolsOptions{GetEditorFile()};
+    return TToolsOptions{GetEditorFile(), FUi->RecordCheckBox->isChecked(),
+                         FUi->TargetRecallSpinBox->value()};
 }
 
 void TAppToolsDialog::SetOptions(const TToolsOptions& options)
 {
     SetEditorFile(options.EditorFile);
+    FUi->RecordCheckBox->setChecked(options.Record);
+    FUi->TargetRecallSpinBox->setValue(options.TargetRecall);
 }
 
 std::string TAppToolsDialog::GetEditorFile() const

@@ -10,6 +10,9 @@ struct TToolsOptions
     // The editor program as typed: a name found on the search path, or a full path. Empty means
     // the desktop opens the deck with its default program for the file's type.
     std::string EditorFile;
+    // The learner's record, kept by the file handler and only edited here.
+    bool Record = true;
+    int TargetRecall = 90; // percent, 70 to 99
     bool operator==(const TToolsOptions&) const = default;
 };
 

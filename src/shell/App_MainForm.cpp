@@ -135,6 +135,12 @@ constexpr TActionInfo ActionTable[TAppMainForm::ActionCount] = {
      "", -1, false},
     {SettingsLoadAction, "SettingsLoadAction", "Settings", "", "", "", -1, false},
     {SettingsSaveAction, "SettingsSaveAction", "Settings", "", "", "", -1, false},
+    {ExamRulesDueOnlyAction, "ExamRulesDueOnlyAction", "Exam",
+     QT_TRANSLATE_NOOP("TAppMainForm", "D&ue Cards Only"),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Due cards only"), "", 11, true},
+    {ExamRepeatRetriedCardsAction, "ExamRepeatRetriedCardsAction", "Exam",
+     QT_TRANSLATE_NOOP("TAppMainForm", "Repeat Retried &Cards"),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Repeat retried cards"), "", -1, false},
 };
 
 constexpr bool RowsInIdOrder()
@@ -153,7 +159,7 @@ const char* const ImageList[] = {
     ":/images/open.svg",       ":/images/copycard.svg",  ":/images/start.svg",
     ":/images/stop.svg",       ":/images/back.svg",      ":/images/forward.svg",
     ":/images/shuffle.svg",    ":/images/reverse.svg",   ":/images/autohint.svg",
-    ":/images/autoanswer.svg", ":/images/limittime.svg",
+    ":/images/autoanswer.svg", ":/images/limittime.svg", ":/images/dueonly.svg",
 };
 
 constexpr int Separator = -1;
@@ -297,12 +303,14 @@ void TAppMainForm::CreateMenus()
     }
     AddMenu(nullptr, "&View",
             {ViewToolbarAction, ViewStatusBarAction, Separator, ViewCustomizeAction});
-    QMenu* exam = AddMenu(nullptr, "E&xam", {ExamStartAction, ExamStopAction, Separator});
+    QMenu* exam =
+        AddMenu(nullptr, "E&xam",
+                {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator});
     AddMenu(exam, "&Move", {ExamMoveGoBackAction, ExamMoveGoForwardAction});
     exam->addSeparator();
     AddMenu(exam, "&Rules",
             {ExamRulesShuffleAction, ExamRulesReverseAction, ExamRulesAutoHintAction,
-             ExamRulesAutoAnswerAction, ExamRulesLimitTimeAction, Separator,
+             ExamRulesAutoAnswerAction, ExamRulesLimitTimeAction, ExamRulesDueOnlyAction, Separator,
              ExamRulesDetailsAction});
     AddMenu(nullptr, "&Tools",
             {ToolsOpenWithEditorAction, ToolsCreateTemplateAction, Separator, ToolsOptionsAction});
@@ -325,7 +333,8 @@ void TAppMainForm::CreateToolbar()
                          ExamRulesReverseAction,
                          ExamRulesAutoHintAction,
                          ExamRulesAutoAnswerAction,
-                         ExamRulesLimitTimeAction};
+                         ExamRulesLimitTimeAction,
+                         ExamRulesDueOnlyAction};
     for (int item : items)
     {
         if (item == Separator)
@@ -417,9 +426,28 @@ void TAppMainForm::BindActions()
     BindRuleToggle(ExamRulesAutoHintAction, &TExamRules::AutoHint);
     BindRuleToggle(ExamRulesAutoAnswerAction, &TExamRules::AutoAnswer);
     BindRuleToggle(ExamRulesLimitTimeAction, &TExamRules::LimitTime);
+    BindProgressActions();
     BindBarToggle(ViewToolbarAction, &TControlOptions::ShowToolbar);
     BindBarToggle(ViewStatusBarAction, &TControlOptions::ShowStatusBar);
     BindOtherActions();
+}
+
+void TAppMainForm::BindProgressActions()
+{
+    TFileHandler* file = FFileHandler.get();
+    FBindings[ExamRulesDueOnlyAction].Execute = [file]
+    {
+        TProgressOptions options = file->GetProgressOptions();
+        options.DueOnly = !options.DueOnly;
+        file->SetProgressOptions(options);
+    };
+    FBindings[ExamRulesDueOnlyAction].Update = [file](QAction& action)
+    {
+        action.setEnabled(file->CanSetDueOnly());
+        action.setChecked(file->GetProgressOptions().DueOnly);
+    };
+    BindOperation(ExamRepeatRetriedCardsAction, file, &TFileHandler::RepeatRetriedCards,
+                  &TFileHandler::CanRepeatRetriedCards);
 }
 
 void TAppMainForm::BindBarToggle(TActionId id, bool TControlOptions::*flag)
@@ -453,8 +481,22 @@ void TAppMainForm::BindOtherActions()
         [tools, file] { return file->IsOpen() && tools->CanOpenWithEditor(); });
     BindOperation(ToolsCreateTemplateAction, tools, &TToolsHandler::CreateTemplate,
                   &TToolsHandler::CanCreateTemplate);
-    BindOperation(ToolsOptionsAction, tools, &TToolsHandler::EditOptions,
-                  &TToolsHandler::CanEditOptions);
+    // The Options dialog shows the file handler's record options too, and hands them back.
+    Bind(
+        ToolsOptionsAction,
+        [tools, file]
+        {
+            TToolsOptions options = tools->GetOptions();
+            TProgressOptions progress = file->GetProgressOptions();
+            options.Record = progress.Record;
+            options.TargetRecall = progress.TargetRecall;
+            tools->SetOptions(options);
+            tools->EditOptions();
+            progress.Record = tools->GetOptions().Record;
+            progress.TargetRecall = tools->GetOptions().TargetRecall;
+            file->SetProgressOptions(progress);
+        },
+        [tools] { return tools->CanEditOptions(); });
     TSettingsHandler* settings = FSettingsHandler.get();
     BindOperation(SettingsLoadAction, settings, &TSettingsHandler::Load,
                   &TSettingsHandler::CanLoad);

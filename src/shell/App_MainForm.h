@@ -71,6 +71,8 @@ public:
         ToolsOptionsAction,
         SettingsLoadAction,
         SettingsSaveAction,
+        ExamRulesDueOnlyAction,
+        ExamRepeatRetriedCardsAction,
         ActionCount
     };
 
@@ -129,6 +131,7 @@ private:
     template <typename THandlerClass>
     void BindOperation(TActionId id, THandlerClass* handler, void (THandlerClass::*operation)(),
                        bool (THandlerClass::*query)());
+    void BindProgressActions();
     void BindBarToggle(TActionId id, bool TControlOptions::*flag);
     void BindOtherActions();
     void BindRuleToggle(TActionId id, bool TExamRules::*flag);

@@ -6,7 +6,10 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <system_error>
@@ -39,6 +42,27 @@ std::string UserConfigFolder()
     // the organisation and application names, and those are not the folder's name.
     return PathFromQt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
            "/orvanta";
+}
+
+std::string UserDataFileName(const std::string& name)
+{
+    static const std::string folder =
+        ChooseUserFolder(PathFromQt(QCoreApplication::applicationDirPath()), UserDataFolder());
+    return folder + "/" + name;
+}
+
+std::string UserDataFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return std::string(data) + "/orvanta";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+    {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : "/";
+    }
+    return std::string(home) + "/.local/share/orvanta";
 }
 
 QString TextToQt(const std::string& text)

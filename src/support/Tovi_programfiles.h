@@ -17,6 +17,14 @@ std::string ChooseUserFolder(const std::string& programFolder, const std::string
 // $XDG_CONFIG_HOME/orvanta, or ~/.config/orvanta when the variable is unset or empty.
 std::string UserConfigFolder();
 
+// The path of the learner's record and the like: beside Settings.ini while the program's
+// folder may be written, else in the user's data folder. Chosen once, at the first call.
+std::string UserDataFileName(const std::string& name);
+
+// $XDG_DATA_HOME/orvanta, or ~/.local/share/orvanta when the variable is unset or empty; the
+// home folder comes from the password database when HOME is unset.
+std::string UserDataFolder();
+
 // Qt text from bytes in the system code page, and back; file names in the file system's encoding.
 class QString;
 QString TextToQt(const std::string& text);

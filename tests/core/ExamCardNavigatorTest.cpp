@@ -349,7 +349,7 @@ TEST(ExamCards, ShuffleKeepsEveryCardExactlyOnce)
 TEST(ExamCard, ReversedSwapsThePagesButNotHintAndNote)
 {
     const auto deck = MakeDeckCards({{"Q", "A", "H", "N"}});
-    TExamCard card(*deck->Items(0));
+    TExamCard card(*deck->Items(0), 0);
     EXPECT_EQ(card.GetQuestion().Text, "Q");
     card.Reversed = true;
     EXPECT_EQ(card.GetQuestion().Text, "A");

@@ -10,9 +10,13 @@ namespace
 // What a card holds, in the order of its keys.
 std::vector<std::string> Fields(const TNimbaCard& card)
 {
-    return {card.Question.Text.ToString(), card.Question.File.ToString(),
-            card.Answer.Text.ToString(),   card.Answer.File.ToString(),
-            card.Hint.ToString(),          card.Note.ToString()};
+    return {card.Question.Text.ToString(),
+            card.Question.File.ToString(),
+            card.Answer.Text.ToString(),
+            card.Answer.File.ToString(),
+            card.Hint.ToString(),
+            card.Note.ToString(),
+            card.Id.ToString()};
 }
 
 void Load(TNimbaDeck& deck, std::string_view text)
@@ -36,7 +40,7 @@ const char* const SampleDeck = "; a deck\r\n"
                                "[About]\r\nDescription=D\r\nTitle=T\r\nColor=red\r\n"
                                "[Other]\r\nQuestion.Text=not a card\r\n"
                                "[Card]\r\nquestion.file=q.png\r\nAnswer.File=a.wav\r\n"
-                               "Note=N\r\nHint=\r\nExtra=x\r\n"
+                               "Note=N\r\nHint=\r\nExtra=x\r\nid=c-17\r\n"
                                "[About]\r\nTitle=second\r\n";
 
 TEST(NimbaDeck, LoadsAboutAndCardsInFileOrder)
@@ -47,9 +51,9 @@ TEST(NimbaDeck, LoadsAboutAndCardsInFileOrder)
     EXPECT_EQ(deck.About().Description, "D");
     ASSERT_EQ(deck.Cards().Count(), 3);
     using TFields = std::vector<std::string>;
-    EXPECT_EQ(Fields(*deck.Cards().Items(0)), (TFields{"Q1", "", "A1", "", "", ""}));
-    EXPECT_EQ(Fields(*deck.Cards().Items(1)), (TFields{"", "", "", "", "only a hint", ""}));
-    EXPECT_EQ(Fields(*deck.Cards().Items(2)), (TFields{"", "q.png", "", "a.wav", "", "N"}));
+    EXPECT_EQ(Fields(*deck.Cards().Items(0)), (TFields{"Q1", "", "A1", "", "", "", ""}));
+    EXPECT_EQ(Fields(*deck.Cards().Items(1)), (TFields{"", "", "", "", "only a hint", "", ""}));
+    EXPECT_EQ(Fields(*deck.Cards().Items(2)), (TFields{"", "q.png", "", "a.wav", "", "N", "c-17"}));
 
     const TNimbaCard& hinted = *deck.Cards().Items(1);
     EXPECT_TRUE(hinted.HasHint());
@@ -69,7 +73,7 @@ TEST(NimbaDeck, MissingSectionsAndKeysLeaveFieldsEmpty)
     EXPECT_FALSE(deck.About().HasTitle());
     EXPECT_FALSE(deck.About().HasDescription());
     ASSERT_EQ(deck.Cards().Count(), 2);
-    EXPECT_EQ(Fields(*deck.Cards().Items(1)), std::vector<std::string>(6));
+    EXPECT_EQ(Fields(*deck.Cards().Items(1)), std::vector<std::string>(7));
 
     Load(deck, "[About]\r\nTitle=T\r\n");
     EXPECT_EQ(deck.About().Title, "T");
@@ -94,7 +98,7 @@ TEST(NimbaDeck, CopyTextsOfDeckAboutCardsAndOneCard)
     const std::string cards =
         "[Card]\r\nQuestion.Text=Q1\r\nAnswer.Text=A1\r\n\r\n"
         "[Card]\r\nHint=only a hint\r\n\r\n"
-        "[Card]\r\nQuestion.File=q.png\r\nAnswer.File=a.wav\r\nNote=N\r\n\r\n";
+        "[Card]\r\nQuestion.File=q.png\r\nAnswer.File=a.wav\r\nNote=N\r\nId=c-17\r\n\r\n";
     EXPECT_EQ(CopyText(deck), about + cards);
     EXPECT_EQ(CopyText(deck.About()), about);
     EXPECT_EQ(CopyText(deck.Cards()), cards);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+// The grades a review can earn; the numbers are those the memory model computes with.
+enum class TGrade
+{
+    Again = 1,
+    Hard = 2,
+    Good = 3
+};
+
+// What the learner's memory of one card is believed to be: stability in days (the time until
+// recall falls to 90%) and difficulty from 1 (easy) to 10 (hard). Zero for a card never seen.
+struct TMemoryState
+{
+    double Stability = 0;
+    double Difficulty = 0;
+};
+
+// The lowest and highest interval the fuzz may pick, in days.
+struct TFuzzRange
+{
+    int Min = 0;
+    int Max = 0;
+};
+
+// The FSRS-6 memory model with its default parameters, computed step for step as ts-fsrs 5.4.2
+// computes it (with short-term reviews on): the same formulas, the same clamps and the same
+// rounding of recall, interval factor, stability and difficulty to 8 decimals, so that a
+// history gives the same state here as there. Pure arithmetic: no clock, no state of its own
+// beyond the target recall.
+class TFsrs
+{
+public:
+    static constexpr double MinStability = 0.001;
+    static constexpr double MaxStability = 36500;
+    static constexpr double MinDifficulty = 1;
+    static constexpr double MaxDifficulty = 10;
+    static constexpr int MaxInterval = 36500;
+    static constexpr double MinTargetRecall = 0.70;
+    static constexpr double MaxTargetRecall = 0.99;
+
+    // The recall the intervals aim at, clamped to [0.70, 0.99]; a value that is not a number
+    // gives the default 0.9.
+    explicit TFsrs(double targetRecall = 0.9);
+
+    double GetTargetRecall() const { return FTargetRecall; }
+
+    // The state after the first review of a card.
+    TMemoryState First(TGrade grade) const;
+    // The state after a later review, elapsedDays whole days after the one before (0: the
+    // same day). A state that is not valid counts as a card never reviewed, and a negative
+    // number of days (a clock set back) as the same day, so that a bad record never stops
+    // the learner.
+    TMemoryState Next(const TMemoryState& state, int elapsedDays, TGrade grade) const;
+    // The probability of recall elapsedDays after the last review; 0 for a state that is not
+    // valid.
+    double Recall(const TMemoryState& state, double elapsedDays) const;
+    // Days until the next review, without fuzz: rounded, within [1, 36500].
+    int Interval(double stability) const;
+    // The interval with the fuzz that spreads reviews of cards learnt together, for intervals
+    // of 3 days and more: a day picked in FuzzRange by the seed, as ts-fsrs picks it for the
+    // same seed (written in decimal). elapsedDays are those of the review being scheduled.
+    int FuzzedInterval(double stability, int elapsedDays, std::uint64_t seed) const;
+    // The days FuzzedInterval may pick from for an unfuzzed interval.
+    static TFuzzRange FuzzRange(int interval, int elapsedDays);
+    // Finite, stability in [0.001, 36500] and difficulty in [1, 10].
+    static bool IsValid(const TMemoryState& state);
+    // A seed for FuzzedInterval from a card's 16-byte key and its number of reviews, so that
+    // the same history always gives the same due date. Keep it as it is: it is part of where
+    // recorded cards fall due.
+    static std::uint64_t FuzzSeed(const unsigned char* key16, int reps);
+
+private:
+    double FTargetRecall;
+    double FIntervalModifier;
+};

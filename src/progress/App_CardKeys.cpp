@@ -1,0 +1,68 @@
+#include "App_CardKeys.h"
+
+#include "App_Cards.h"
+
+#include <xxhash.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace
+{
+constexpr char Separator = 0x1F;
+
+// The key of the bytes gathered in the buffer, which is kept for the next card so that a
+// million cards make no allocation each.
+TCardKey Hash(const std::string& bytes)
+{
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+    TCardKey key;
+    static_assert(sizeof canonical.digest == sizeof key);
+    std::copy(std::begin(canonical.digest), std::end(canonical.digest), key.begin());
+    return key;
+}
+
+TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card, std::string& buffer)
+{
+    if (!card.Id.empty())
+    {
+        buffer.assign("id");
+        buffer += Separator;
+        buffer += std::string_view(card.Id);
+    }
+    else
+    {
+        buffer.assign(deckTitle);
+        buffer += Separator;
+        buffer += std::string_view(card.Question.Text);
+        buffer += Separator;
+        buffer += std::string_view(card.Question.File);
+    }
+    return Hash(buffer);
+}
+} // namespace
+
+std::string DeckKeyTitle(const TNimbaDeck& deck, const std::string& fileName)
+{
+    if (deck.About().HasTitle())
+        return deck.About().Title;
+    return std::filesystem::path(fileName).filename().string();
+}
+
+TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card)
+{
+    std::string buffer;
+    return CardKey(deckTitle, card, buffer);
+}
+
+std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fileName)
+{
+    const std::string title = DeckKeyTitle(deck, fileName);
+    std::vector<TCardKey> keys;
+    keys.reserve(static_cast<std::size_t>(deck.Cards().Count()));
+    std::string buffer;
+    for (const TNimbaCard* card : deck.Cards().List())
+        keys.push_back(CardKey(title, *card, buffer));
+    return keys;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TNimbaCard;
+class TNimbaDeck;
+
+// A card's identity in the learner's record: the 16-byte XXH3-128 hash, big-endian, of "id",
+// 0x1F and the card's Id when it has one; otherwise of the deck's title, 0x1F, the question's
+// text, 0x1F and the question's file. So moving or reordering the deck and mending an answer
+// keep a card's progress, and cards alike in all three share one record.
+using TCardKey = std::array<unsigned char, 16>;
+
+// The title that names a deck in its cards' keys: the About section's title, or the deck
+// file's name without its folder when the title is empty.
+std::string DeckKeyTitle(const TNimbaDeck& deck, const std::string& fileName);
+
+TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card);
+
+// The keys of every card of the deck, in deck order.
+std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fileName);

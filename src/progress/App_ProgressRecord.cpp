@@ -1,0 +1,402 @@
+#include "App_ProgressRecord.h"
+
+#include "Tovi_sqlite.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <system_error>
+
+namespace
+{
+constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
+// 1 January 2200: a later date in the record is not one this program wrote.
+constexpr std::int64_t LatestTime = 7258118400000LL;
+constexpr int SchemaVersion = 1;
+constexpr int BusyTimeout = 10000; // milliseconds a second copy of the program waits its turn
+
+const char* const Schema =
+    "CREATE TABLE IF NOT EXISTS card (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
+    " stability REAL NOT NULL, difficulty REAL NOT NULL,"
+    " last_review INTEGER NOT NULL, due INTEGER NOT NULL,"
+    " reps INTEGER NOT NULL, lapses INTEGER NOT NULL,"
+    " PRIMARY KEY (key, reversed)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS review (id INTEGER PRIMARY KEY,"
+    " key BLOB NOT NULL, reversed INTEGER NOT NULL, grade INTEGER NOT NULL,"
+    " elapsed_days INTEGER NOT NULL, duration INTEGER NOT NULL,"
+    " stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
+    " deck BLOB NOT NULL);"
+    "PRAGMA user_version = 1;";
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// The first name beside the file, made of its name and the suffix, that is free.
+std::string FreeName(const std::string& fileName, const std::string& suffix)
+{
+    std::string name = fileName + suffix;
+    for (int n = 2; std::filesystem::exists(name); ++n)
+        name = fileName + suffix + "-" + std::to_string(n);
+    return name;
+}
+
+std::span<const unsigned char> Bytes(const std::string& text)
+{
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+std::int64_t Flag(bool value)
+{
+    return value ? 1 : 0;
+}
+
+// The cards' positions, ordered by their keys as the database orders blobs.
+std::vector<int> OrderByKey(std::span<const TCardKey> keys)
+{
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [keys](int a, int b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+QDate RecordDay(std::int64_t time)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(time);
+    return local.time().hour() < 4 ? local.date().addDays(-1) : local.date();
+}
+} // namespace
+
+TProgressRecord::TProgressRecord(const std::string& fileName) : FFileName(fileName)
+{
+    try
+    {
+        Open();
+    }
+    catch (const ESqliteError& error)
+    {
+        FDatabase.reset();
+        throw EProgressError("The program could not keep the progress in " + Quoted(FFileName) +
+                             ": " + error.Message());
+    }
+}
+
+TProgressRecord::~TProgressRecord() = default;
+
+void TProgressRecord::Open()
+{
+    FDatabase = std::make_unique<TSqliteDatabase>(FFileName);
+    sqlite3_busy_timeout(FDatabase->Handle(), BusyTimeout);
+    std::int64_t version = 0;
+    try
+    {
+        version = FDatabase->QueryInteger("PRAGMA user_version");
+    }
+    catch (const ESqliteError& error)
+    {
+        if (error.Code != SQLITE_NOTADB && error.Code != SQLITE_CORRUPT)
+            throw;
+        SetAside("is not a database");
+        return;
+    }
+    if (version > SchemaVersion)
+    {
+        SetAside("was written by a newer version of the program");
+        return;
+    }
+    FDatabase->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    if (version < SchemaVersion)
+        CreateSchema();
+}
+
+// Keeps the file as it is under another name, with its write-ahead log, and starts afresh.
+void TProgressRecord::SetAside(const std::string& why)
+{
+    FDatabase.reset();
+    const std::string aside = FreeName(FFileName, ".old");
+    std::error_code error;
+    std::filesystem::rename(FFileName, aside, error);
+    if (error)
+        throw EProgressError("The program could not keep the progress: " + Quoted(FFileName) + " " +
+                             why + " and cannot be renamed.");
+    if (std::filesystem::exists(FFileName + "-wal"))
+        std::filesystem::rename(FFileName + "-wal", aside + "-wal", error);
+    std::filesystem::remove(FFileName + "-shm", error);
+    FNotice = "The progress file " + Quoted(FFileName) + " " + why + ". It was kept as " +
+              Quoted(aside) + ", and a new record was started.";
+    Open();
+}
+
+void TProgressRecord::CreateSchema()
+{
+    TSqliteTransaction transaction(*FDatabase);
+    FDatabase->Execute(Schema);
+    transaction.Commit();
+}
+
+std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<const TCardKey> keys,
+                                                                   bool reversed) const
+{
+    std::vector<std::optional<TCardState>> states(keys.size());
+    const std::vector<int> order = OrderByKey(keys);
+    TSqliteStatement rows(FDatabase->Handle(),
+                          "SELECT key, stability, difficulty, last_review, due, reps, lapses "
+                          "FROM card WHERE reversed = ? ORDER BY key");
+    rows.Bind(1, Flag(reversed));
+    // Both run in key order: one pass over each.
+    std::size_t next = 0;
+    while (next < order.size() && rows.Step())
+    {
+        const auto blob = rows.Blob(0);
+        if (blob.size() != sizeof(TCardKey))
+            continue;
+        TCardKey key;
+        std::copy(blob.begin(), blob.end(), key.begin());
+        while (next < order.size() && keys[order[next]] < key)
+            ++next;
+        const TCardState state{{rows.Real(1), rows.Real(2)},
+                               rows.Integer(3),
+                               rows.Integer(4),
+                               static_cast<int>(rows.Integer(5)),
+                               static_cast<int>(rows.Integer(6))};
+        for (; next < order.size() && keys[order[next]] == key; ++next)
+        {
+            if (IsUsable(state))
+                states[order[next]] = state;
+        }
+    }
+    return states;
+}
+
+TDueCards TProgressRecord::DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
+                                    int newCards) const
+{
+    const auto states = CardStates(keys, reversed);
+    const std::int64_t dayEnd = NextDayStart(now);
+    TDueCards cards;
+    for (int i = 0; i < static_cast<int>(states.size()); ++i)
+    {
+        if (!states[i])
+        {
+            if (static_cast<int>(cards.New.size()) < newCards)
+                cards.New.push_back(i);
+        }
+        else if (states[i]->Due <= dayEnd)
+            cards.Due.push_back(i);
+    }
+    std::stable_sort(cards.Due.begin(), cards.Due.end(),
+                     [&states](int a, int b) { return states[a]->Due < states[b]->Due; });
+    return cards;
+}
+
+TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, bool reversed,
+                                        std::int64_t now) const
+{
+    const auto states = CardStates(keys, reversed);
+    const std::int64_t dayEnd = NextDayStart(now);
+    TProgressCounts counts;
+    for (const auto& state : states)
+    {
+        if (!state)
+            ++counts.New;
+        else if (state->Due <= dayEnd)
+            ++counts.Due;
+    }
+    return counts;
+}
+
+std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
+                                                 bool reversed) const
+{
+    std::vector<TCardKey> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    TSqliteStatement rows(FDatabase->Handle(),
+                          "SELECT id, key, grade, elapsed_days, duration, stability, difficulty, "
+                          "due, deck FROM review WHERE reversed = ? ORDER BY id");
+    rows.Bind(1, Flag(reversed));
+    std::vector<TReviewRow> reviews;
+    while (rows.Step())
+    {
+        const auto blob = rows.Blob(1);
+        TReviewRow row;
+        if (blob.size() != row.Key.size())
+            continue;
+        std::copy(blob.begin(), blob.end(), row.Key.begin());
+        if (!std::binary_search(sorted.begin(), sorted.end(), row.Key))
+            continue;
+        const auto deck = rows.Blob(8);
+        row.Id = rows.Integer(0);
+        row.Reversed = reversed;
+        row.Grade = static_cast<TGrade>(std::clamp<std::int64_t>(rows.Integer(2), 1, 3));
+        row.ElapsedDays = static_cast<int>(rows.Integer(3));
+        row.Duration = rows.Integer(4);
+        row.Memory = {rows.Real(5), rows.Real(6)};
+        row.Due = rows.Integer(7);
+        row.Deck.assign(deck.begin(), deck.end());
+        reviews.push_back(std::move(row));
+    }
+    return reviews;
+}
+
+TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGrade grade,
+                                        std::int64_t now, std::int64_t duration,
+                                        const std::string& deck, const TFsrs& fsrs)
+{
+    try
+    {
+        TSqliteTransaction transaction(*FDatabase);
+        TRecordedReview review;
+        review.Before = ReadState(key, reversed);
+        TCardState& after = review.After;
+        const bool again = grade == TGrade::Again;
+        int elapsed = 0;
+        if (review.Before)
+        {
+            elapsed = std::max(0, DayNumber(now) - DayNumber(review.Before->LastReview));
+            after.Memory = fsrs.Next(review.Before->Memory, elapsed, grade);
+            after.Reps = review.Before->Reps + 1;
+            after.Lapses = review.Before->Lapses + (again ? 1 : 0);
+        }
+        else
+        {
+            after.Memory = fsrs.First(grade);
+            after.Reps = 1;
+            after.Lapses = again ? 1 : 0;
+        }
+        after.LastReview = now;
+        const int interval = fsrs.FuzzedInterval(after.Memory.Stability, elapsed,
+                                                 TFsrs::FuzzSeed(key.data(), after.Reps));
+        after.Due = now + interval * DayLength;
+        WriteState(key, reversed, after);
+        review.Row = {NextReviewId(now),
+                      key,
+                      reversed,
+                      grade,
+                      elapsed,
+                      std::max<std::int64_t>(duration, 0),
+                      after.Memory,
+                      after.Due,
+                      deck};
+        InsertReview(review.Row);
+        transaction.Commit();
+        return review;
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError("The program could not record the review in " + Quoted(FFileName) +
+                             ": " + error.Message());
+    }
+}
+
+void TProgressRecord::Undo(const TRecordedReview& review)
+{
+    try
+    {
+        TSqliteTransaction transaction(*FDatabase);
+        TSqliteStatement remove(FDatabase->Handle(), "DELETE FROM review WHERE id = ?");
+        remove.Bind(1, review.Row.Id).Step();
+        if (review.Before)
+            WriteState(review.Row.Key, review.Row.Reversed, *review.Before);
+        else
+        {
+            TSqliteStatement forget(FDatabase->Handle(),
+                                    "DELETE FROM card WHERE key = ? AND reversed = ?");
+            forget.Bind(1, review.Row.Key).Bind(2, Flag(review.Row.Reversed)).Step();
+        }
+        transaction.Commit();
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError("The program could not take back the review in " + Quoted(FFileName) +
+                             ": " + error.Message());
+    }
+}
+
+int TProgressRecord::DayNumber(std::int64_t time)
+{
+    return static_cast<int>(RecordDay(time).toJulianDay());
+}
+
+std::int64_t TProgressRecord::NextDayStart(std::int64_t time)
+{
+    return QDateTime(RecordDay(time).addDays(1), QTime(4, 0)).toMSecsSinceEpoch();
+}
+
+bool TProgressRecord::IsUsable(const TCardState& state)
+{
+    return TFsrs::IsValid(state.Memory) && state.LastReview >= 0 &&
+           state.LastReview <= LatestTime && state.Due >= 0 && state.Due <= LatestTime &&
+           state.Reps >= 0 && state.Lapses >= 0;
+}
+
+bool TProgressRecord::IsDue(const TCardState& state, std::int64_t now)
+{
+    return state.Due <= NextDayStart(now);
+}
+
+std::optional<TCardState> TProgressRecord::ReadState(const TCardKey& key, bool reversed) const
+{
+    TSqliteStatement row(FDatabase->Handle(),
+                         "SELECT stability, difficulty, last_review, due, reps, lapses FROM card "
+                         "WHERE key = ? AND reversed = ?");
+    row.Bind(1, key).Bind(2, Flag(reversed));
+    if (!row.Step())
+        return std::nullopt;
+    const TCardState state{{row.Real(0), row.Real(1)},
+                           row.Integer(2),
+                           row.Integer(3),
+                           static_cast<int>(row.Integer(4)),
+                           static_cast<int>(row.Integer(5))};
+    if (!IsUsable(state))
+        return std::nullopt;
+    return state;
+}
+
+void TProgressRecord::WriteState(const TCardKey& key, bool reversed, const TCardState& state)
+{
+    TSqliteStatement row(FDatabase->Handle(),
+                         "INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
+                         "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    row.Bind(1, key)
+        .Bind(2, Flag(reversed))
+        .Bind(3, state.Memory.Stability)
+        .Bind(4, state.Memory.Difficulty)
+        .Bind(5, state.LastReview)
+        .Bind(6, state.Due)
+        .Bind(7, std::int64_t{state.Reps})
+        .Bind(8, std::int64_t{state.Lapses})
+        .Step();
+}
+
+std::int64_t TProgressRecord::NextReviewId(std::int64_t now) const
+{
+    TSqliteStatement last(FDatabase->Handle(), "SELECT MAX(id) FROM review");
+    last.Step();
+    return std::max(now, last.Integer(0) + 1);
+}
+
+void TProgressRecord::InsertReview(const TReviewRow& row)
+{
+    TSqliteStatement insert(
+        FDatabase->Handle(),
+        "INSERT INTO review (id, key, reversed, grade, elapsed_days, duration, "
+        "stability, difficulty, due, deck) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(1, row.Id)
+        .Bind(2, row.Key)
+        .Bind(3, Flag(row.Reversed))
+        .Bind(4, std::int64_t{static_cast<int>(row.Grade)})
+        .Bind(5, std::int64_t{row.ElapsedDays})
+        .Bind(6, row.Duration)
+        .Bind(7, row.Memory.Stability)
+        .Bind(8, row.Memory.Difficulty)
+        .Bind(9, row.Due)
+        .Bind(10, Bytes(row.Deck))
+        .Step();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "App_CardKeys.h"
+#include "App_Fsrs.h"
+#include "Tovi_exceptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class TSqliteDatabase;
+
+// The record cannot be kept: the message says why.
+class EProgressError : public EError
+{
+public:
+    using EError::EError;
+};
+
+// What the record holds of one card in one direction. Times are Unix time in milliseconds.
+struct TCardState
+{
+    TMemoryState Memory;
+    std::int64_t LastReview = 0;
+    std::int64_t Due = 0;
+    int Reps = 0;   // reviews in this direction
+    int Lapses = 0; // of them graded Again
+};
+
+// One row of the review table: the state after the review.
+struct TReviewRow
+{
+    std::int64_t Id = 0; // Unix time in milliseconds, made unique
+    TCardKey Key{};
+    bool Reversed = false;
+    TGrade Grade = TGrade::Good;
+    int ElapsedDays = 0;
+    std::int64_t Duration = 0; // milliseconds from question to answer
+    TMemoryState Memory;
+    std::int64_t Due = 0;
+    std::string Deck; // the deck file's path
+};
+
+// One review as recorded, with what it replaced, so that it can be taken back.
+struct TRecordedReview
+{
+    TReviewRow Row;
+    std::optional<TCardState> Before;
+    TCardState After;
+};
+
+// The cards an exam of what is due holds, as positions into the keys asked about.
+struct TDueCards
+{
+    std::vector<int> Due; // due by the end of today, most overdue first
+    std::vector<int> New; // no record yet in that direction, in deck order, at most as asked
+};
+
+// How many cards of a deck are due today and how many have no record yet.
+struct TProgressCounts
+{
+    int Due = 0;
+    int New = 0;
+};
+
+// The learner's record: Progress.db, a SQLite database whose schema is public. Every review
+// is one short transaction; a copy of the program drilling at the same time waits its turn.
+// A day starts at 04:00 local time. A row holding impossible values (not a number, a stability
+// or difficulty out of range, a date beyond the year 2200) counts as no record.
+class TProgressRecord
+{
+public:
+    // Opens the database, creating it when missing. A file that is not a database, or one
+    // written by a newer version of the program, is renamed aside, untouched, and a fresh
+    // one takes its place; GetNotice then says so. Raises EProgressError when no database
+    // can be kept there at all.
+    explicit TProgressRecord(const std::string& fileName);
+    ~TProgressRecord();
+    TProgressRecord(const TProgressRecord&) = delete;
+    TProgressRecord& operator=(const TProgressRecord&) = delete;
+
+    const std::string& GetFileName() const { return FFileName; }
+    // What had to be done to open the record, for the user; empty when nothing.
+    const std::string& GetNotice() const { return FNotice; }
+
+    // The state of each card in that direction, at the position of its key; none for a card
+    // without a usable record.
+    std::vector<std::optional<TCardState>> CardStates(std::span<const TCardKey> keys,
+                                                      bool reversed) const;
+    // The cards of an exam of what is due at the time given: those due by the next day's
+    // start, most overdue first, then up to newCards without a record.
+    TDueCards DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
+                       int newCards) const;
+    TProgressCounts Counts(std::span<const TCardKey> keys, bool reversed, std::int64_t now) const;
+    // The reviews of these cards in that direction, oldest first.
+    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, bool reversed) const;
+
+    // Grades the card now, schedules it and commits the review. Raises EProgressError.
+    TRecordedReview Review(const TCardKey& key, bool reversed, TGrade grade, std::int64_t now,
+                           std::int64_t duration, const std::string& deck, const TFsrs& fsrs);
+    // Takes the review back: its row goes and the card's state before it returns.
+    void Undo(const TRecordedReview& review);
+
+    // Whole days since a fixed day, for a day that starts at 04:00 local time.
+    static int DayNumber(std::int64_t time);
+    // When the day after the one holding the time starts.
+    static std::int64_t NextDayStart(std::int64_t time);
+    static bool IsUsable(const TCardState& state);
+    static bool IsDue(const TCardState& state, std::int64_t now);
+
+private:
+    void Open();
+    void SetAside(const std::string& why);
+    void CreateSchema();
+    std::optional<TCardState> ReadState(const TCardKey& key, bool reversed) const;
+    void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
+    std::int64_t NextReviewId(std::int64_t now) const;
+    void InsertReview(const TReviewRow& row);
+
+    std::string FFileName;
+    std::string FNotice;
+    std::unique_ptr<TSqliteDatabase> FDatabase;
+};

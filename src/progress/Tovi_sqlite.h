@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Tovi_exceptions.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failure of the database; Code is SQLite's primary result code.
+class ESqliteError : public EError
+{
+public:
+    ESqliteError(std::string message, int code) : EError(std::move(message)), Code(code) {}
+    int Code;
+};
+
+// One prepared statement. Parameters and columns count as SQLite counts them: parameters
+// from 1, columns from 0.
+class TSqliteStatement
+{
+public:
+    TSqliteStatement(sqlite3* database, const char* sql);
+    ~TSqliteStatement();
+    TSqliteStatement(const TSqliteStatement&) = delete;
+    TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+
+    TSqliteStatement& Bind(int index, std::int64_t value);
+    TSqliteStatement& Bind(int index, double value);
+    // The bytes are copied.
+    TSqliteStatement& Bind(int index, std::span<const unsigned char> bytes);
+    // Runs on to the next row; false when there is none left. Raises ESqliteError.
+    bool Step();
+    // Ready to run again with new parameters.
+    void Reset();
+
+    std::int64_t Integer(int column) const;
+    double Real(int column) const;
+    // Valid until the next Step or Reset.
+    std::span<const unsigned char> Blob(int column) const;
+
+private:
+    void Check(int result) const;
+
+    sqlite3* FDatabase;
+    sqlite3_stmt* FStatement = nullptr;
+};
+
+// One connection to a database file, created when missing. Raises ESqliteError.
+class TSqliteDatabase
+{
+public:
+    explicit TSqliteDatabase(const std::string& fileName);
+    ~TSqliteDatabase();
+    TSqliteDatabase(const TSqliteDatabase&) = delete;
+    TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
+
+    // Runs statements that return nothing of interest.
+    void Execute(const char* sql);
+    // The first column of the first row.
+    std::int64_t QueryInteger(const char* sql);
+    sqlite3* Handle() const { return FDatabase; }
+
+private:
+    sqlite3* FDatabase = nullptr;
+};
+
+// A write transaction that takes the database's write lock at once, so that a copy of the
+// program drilling at the same time waits for it instead of failing part-way. Rolled back
+// unless committed.
+class TSqliteTransaction
+{
+public:
+    explicit TSqliteTransaction(TSqliteDatabase& database);
+    ~TSqliteTransaction();
+    TSqliteTransaction(const TSqliteTransaction&) = delete;
+    TSqliteTransaction& operator=(const TSqliteTransaction&) = delete;
+
+    void Commit();
+
+private:
+    TSqliteDatabase& FDatabase;
+    bool FDone = false;
+};
