@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
+#include "App_CardKeys.h"
+
 #include <cstdint>
 #include <cstring>
-#include <functional>
-
-// A card's identity in the record: 16 bytes of hash (canonical, big-endian).
-using TCardKey = std::array<unsigned char, 16>;
 
 struct TCardKeyHash
 {

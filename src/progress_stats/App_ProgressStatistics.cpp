@@ -89,7 +89,7 @@ void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningD
     if (input.Recall)
     {
         const int elapsed = std::max(0, -days.DayOf(state->LastReview));
-        FRecallSum += input.Recall(state->Stability, elapsed);
+        FRecallSum += input.Recall(*state, elapsed);
         ++FPredictedCards;
     }
 }

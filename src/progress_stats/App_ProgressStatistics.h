@@ -24,7 +24,7 @@ struct TProgressInput
     std::int64_t Now = 0;  // Unix ms
     QTimeZone Zone = QTimeZone::systemTimeZone();
     // The memory model's recall probability after elapsed days at a stability.
-    std::function<double(double stability, double elapsedDays)> Recall;
+    std::function<double(const TCardStateRow& state, double elapsedDays)> Recall;
 };
 
 struct TDeckCounts

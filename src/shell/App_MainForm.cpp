@@ -3,6 +3,7 @@
 #include "App_ErrorBox.h"
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
+#include "App_ProgressHandler.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
 #include "App_ToolsHandler.h"
@@ -141,6 +142,9 @@ constexpr TActionInfo ActionTable[TAppMainForm::ActionCount] = {
     {ExamRepeatRetriedCardsAction, "ExamRepeatRetriedCardsAction", "Exam",
      QT_TRANSLATE_NOOP("TAppMainForm", "Repeat Retried &Cards"),
      QT_TRANSLATE_NOOP("TAppMainForm", "Repeat retried cards"), "", -1, false},
+    {ExamProgressAction, "ExamProgressAction", "Exam",
+     QT_TRANSLATE_NOOP("TAppMainForm", "Pro&gress..."),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Progress"), "Ctrl+G", -1, false},
 };
 
 constexpr bool RowsInIdOrder()
@@ -303,9 +307,9 @@ void TAppMainForm::CreateMenus()
     }
     AddMenu(nullptr, "&View",
             {ViewToolbarAction, ViewStatusBarAction, Separator, ViewCustomizeAction});
-    QMenu* exam =
-        AddMenu(nullptr, "E&xam",
-                {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator});
+    QMenu* exam = AddMenu(nullptr, "E&xam",
+                          {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator,
+                           ExamProgressAction, Separator});
     AddMenu(exam, "&Move", {ExamMoveGoBackAction, ExamMoveGoForwardAction});
     exam->addSeparator();
     AddMenu(exam, "&Rules",
@@ -448,6 +452,8 @@ void TAppMainForm::BindProgressActions()
     };
     BindOperation(ExamRepeatRetriedCardsAction, file, &TFileHandler::RepeatRetriedCards,
                   &TFileHandler::CanRepeatRetriedCards);
+    BindOperation(ExamProgressAction, FProgressHandler.get(), &TProgressHandler::ShowProgress,
+                  &TProgressHandler::CanShowProgress);
 }
 
 void TAppMainForm::BindBarToggle(TActionId id, bool TControlOptions::*flag)
@@ -516,12 +522,14 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
             std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar, FUi->MessageArea);
         FToolsHandler = std::make_unique<TToolsHandler>();
         FHelpHandler = std::make_unique<THelpHandler>();
+        FProgressHandler = std::make_unique<TProgressHandler>(FFileHandler.get());
         FSettingsHandler = std::make_unique<TSettingsHandler>(
             settingsFileName.empty() ? TSettingsHandler::DefaultFileName() : settingsFileName);
         FSettingsHandler->AddHandler(FFileHandler.get());
         FSettingsHandler->AddHandler(FViewHandler.get());
         FSettingsHandler->AddHandler(FToolsHandler.get());
         FSettingsHandler->AddHandler(FHelpHandler.get());
+        FSettingsHandler->AddHandler(FProgressHandler.get());
         FSettingsHandler->AddHandler(FSettingsHandler.get());
         FUpdateNotifier = std::make_unique<TUpdateNotifier>();
         FUpdateNotifier->OnNotify = [this](TObject*) { NotifierNotify(); };
@@ -541,6 +549,7 @@ void TAppMainForm::DestroyHandlers()
 {
     FUpdateNotifier.reset();
     FSettingsHandler.reset();
+    FProgressHandler.reset();
     FHelpHandler.reset();
     FToolsHandler.reset();
     FViewHandler.reset();

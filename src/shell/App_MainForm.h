@@ -16,6 +16,7 @@ class TFileHandler;
 struct TControlOptions;
 class THelpHandler;
 class TMainView;
+class TProgressHandler;
 class TSettingsHandler;
 class TSimpleStatusBar;
 class TToolsHandler;
@@ -73,6 +74,7 @@ public:
         SettingsSaveAction,
         ExamRulesDueOnlyAction,
         ExamRepeatRetriedCardsAction,
+        ExamProgressAction,
         ActionCount
     };
 
@@ -102,6 +104,7 @@ public:
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
     TSettingsHandler* GetSettingsHandler() const { return FSettingsHandler.get(); }
+    TProgressHandler* GetProgressHandler() const { return FProgressHandler.get(); }
     TUpdateNotifier* GetUpdateNotifier() const { return FUpdateNotifier.get(); }
     TSimpleStatusBar* GetStatusBar() const { return FStatusBar; }
     const std::vector<std::string>& GetDroppedFiles() const { return FDroppedFiles; }
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<TViewHandler> FViewHandler;
     std::unique_ptr<TToolsHandler> FToolsHandler;
     std::unique_ptr<THelpHandler> FHelpHandler;
+    std::unique_ptr<TProgressHandler> FProgressHandler;
     std::unique_ptr<TSettingsHandler> FSettingsHandler;
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;

@@ -170,7 +170,7 @@ TEST(ProgressStatisticsTest, PredictedRecallTakesWholeDaysSinceTheLastReview)
     TProgressInput input = Deck(At(3, 10, 10), true);
     input.States[6].LastReview = At(3, 9, 3, 59); // reversed 8: the day before yesterday
     input.States[7].LastReview = At(3, 10, 4);    // reversed 1: today
-    input.Recall = [](double, double elapsedDays) { return elapsedDays; };
+    input.Recall = [](const TCardStateRow&, double elapsedDays) { return elapsedDays; };
     const TProgressStatistics statistics(input);
     ASSERT_TRUE(statistics.HasPredictedRecall());
     EXPECT_DOUBLE_EQ(statistics.PredictedRecall(), (2 + 0) / 2.0);
@@ -208,7 +208,7 @@ TEST(ProgressStatisticsTest, ImpossibleValuesCountAsNoRecord)
         input.States = {spoilt};
         input.Now = At(3, 10, 10);
         input.Zone = Zone;
-        input.Recall = [](double, double) { return 1.0; };
+        input.Recall = [](const TCardStateRow&, double) { return 1.0; };
         const TProgressStatistics statistics(input);
         EXPECT_EQ(statistics.Counts().New, 1);
         EXPECT_TRUE(statistics.Hardest().empty());

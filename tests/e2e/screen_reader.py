@@ -3,6 +3,7 @@
 
   screen_reader.py ready             true once the accessibility registry answers
   screen_reader.py text NAME         prints the text of the program's object named NAME
+  screen_reader.py names             prints the name of every object of the program, one a line
   screen_reader.py listen FILE       appends each text change spoken anywhere to FILE, as
                                      "insert<TAB>name of the object<TAB>text", until killed
 """
@@ -57,6 +58,10 @@ def main():
         pyatspi.Registry.getDesktop(0)
     elif command == "text":
         print(text_of(sys.argv[2]))
+    elif command == "names":
+        for node in walk(application()):
+            if node.name:
+                print(node.name)
     elif command == "listen":
         listen(sys.argv[2])
 

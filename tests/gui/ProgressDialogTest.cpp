@@ -45,7 +45,7 @@ TProgressStatistics Figures(bool reversed)
     input.Reversed = reversed;
     input.Now = At(10, 9);
     input.Zone = Zone;
-    input.Recall = [](double, double) { return 0.5; };
+    input.Recall = [](const TCardStateRow&, double) { return 0.5; };
     return TProgressStatistics(input);
 }
 
