@@ -211,8 +211,10 @@ void TAppProgressDialog::AddPage(const QString& caption, QChartView* chart,
     auto* splitter = new QSplitter(Qt::Horizontal, FPages);
     splitter->addWidget(chart);
     splitter->addWidget(table);
+    // The chart takes the larger share; a table needs little more than its columns.
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({600, 400});
     splitter->setChildrenCollapsible(false);
     FPages->addTab(splitter, caption);
 }

@@ -35,10 +35,9 @@ Question.Text=Two
 Answer.Text=Dos
 DECK
 
-names() { "$python" "$reader" names 2>/dev/null; }
-reads_name() { names | grep -qxF "$1"; }
+reads_name() { "$python" "$reader" has "$1" 2>/dev/null; }
 expect_name() {
-  wait_until reads_name "$1" || fail "no object reads '$1': $(names | head -40)"
+  wait_until reads_name "$1" || fail "no object reads '$1'"
 }
 
 start_program "$work/Drill.txt"
