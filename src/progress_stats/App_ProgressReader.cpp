@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace
 {
@@ -62,6 +63,13 @@ TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, 
         return fsrs.Recall({state.Stability, state.Difficulty}, elapsedDays);
     };
     CheckExists();
+    // The reviews come through a connection of their own, at the same time as the states.
+    auto reviews = std::async(
+        std::launch::async,
+        [this, keys, reversed, now] {
+            return ReadReviews(keys, now - (TProgressStatistics::HistoryDays + 1) * 86400000LL,
+                               reversed);
+        });
     try
     {
         const auto states = FRecord.CardStates(keys, reversed);
@@ -77,13 +85,20 @@ TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, 
     {
         Fail(std::string(error.what()) + ".");
     }
-    // A day's margin: the statistics count from the start of the day 29 days ago.
-    input.Reviews = Reviews(keys, now - (TProgressStatistics::HistoryDays + 1) * 86400000LL);
+    // From a day before the start of the day 29 days ago, on which the statistics count.
+    input.Reviews = reviews.get();
     return TProgressStatistics(input);
 }
 
 std::vector<TReviewEntry> TProgressReader::Reviews(std::span<const TCardKey> keys,
                                                    std::int64_t from) const
+{
+    return ReadReviews(keys, from, std::nullopt);
+}
+
+std::vector<TReviewEntry> TProgressReader::ReadReviews(std::span<const TCardKey> keys,
+                                                       std::int64_t from,
+                                                       std::optional<bool> reversed) const
 {
     CheckExists();
     const std::vector<TCardKey> sorted = Sorted(keys);
@@ -91,10 +106,17 @@ std::vector<TReviewEntry> TProgressReader::Reviews(std::span<const TCardKey> key
     try
     {
         const auto database = Connect(FRecord.GetFileName());
+        // The direction, when given, is asked of SQLite: half the rows never reach us.
         TSqliteStatement rows(database->Handle(),
-                              "SELECT id, key, reversed, grade, elapsed_days, duration, stability, "
-                              "difficulty, due FROM review WHERE id >= ? ORDER BY id");
+                              reversed ? "SELECT id, key, reversed, grade, elapsed_days, duration, "
+                                         "stability, difficulty, due FROM review "
+                                         "WHERE id >= ? AND reversed = ? ORDER BY id"
+                                       : "SELECT id, key, reversed, grade, elapsed_days, duration, "
+                                         "stability, difficulty, due FROM review "
+                                         "WHERE id >= ? ORDER BY id");
         rows.Bind(1, from);
+        if (reversed)
+            rows.Bind(2, std::int64_t(*reversed ? 1 : 0));
         while (rows.Step())
         {
             const auto blob = rows.Blob(1);

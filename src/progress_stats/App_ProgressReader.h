@@ -3,6 +3,7 @@
 #include "App_ProgressStatistics.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     int Forget(std::span<const TCardKey> keys) const;
 
 private:
+    std::vector<TReviewEntry> ReadReviews(std::span<const TCardKey> keys, std::int64_t from,
+                                          std::optional<bool> reversed) const;
     [[noreturn]] void Fail(const std::string& what) const;
     void CheckExists() const;
 

@@ -69,7 +69,7 @@ void TProgressHandler::ShowProgress()
     Guard(CanShowProgress());
     const TDeckProgress& progress = FFiles->GetProgress();
     TProgressRequest request;
-    request.DeckName = FFiles->GetFileName();
+    request.DeckName = std::filesystem::path(FFiles->GetFileName()).filename().string();
     request.Reversed = FFiles->GetExamRules().Reverse;
     request.TargetRecall = FFiles->GetProgressOptions().TargetRecall / 100.0;
     // The keys are made on the window's thread of computation, once, when first needed.

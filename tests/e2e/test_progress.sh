@@ -4,24 +4,9 @@
 # Skipped (77) only when no accessibility bus can be started.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
-reader="$(cd "$(dirname "$0")" && pwd)/screen_reader.py"
-python=/usr/bin/python3
+source "$(dirname "$0")/accessibility_bus.sh"
 prepare_work_folder "$1"
-
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
-}
-command -v dbus-launch >/dev/null || skip "no dbus-launch"
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
-
-eval "$(dbus-launch --sh-syntax)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher=$!
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill "$launcher" "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-wait_until "$python" "$reader" ready 2>/dev/null || skip "the accessibility bus did not start"
+start_accessibility_bus
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
 cat >Drill.txt <<'DECK'

@@ -83,7 +83,7 @@ protected:
 
     ProgressDialogTest()
     {
-        Dialog.Request.DeckName = "/decks/Capitals.txt";
+        Dialog.Request.DeckName = "Capitals.txt";
         Dialog.Request.Compute = [](bool reversed) { return Figures(reversed); };
         Dialog.Request.Question = [](int index) { return "Question " + std::to_string(index); };
         Dialog.Request.CardText = [](int index)
@@ -113,7 +113,7 @@ TEST_F(ProgressDialogTest, ShowsTheCountsOfTheReverseRulesDirectionAndSwitches)
     Execute(
         [this]
         {
-            EXPECT_EQ(Dialog.windowTitle(), "Progress - /decks/Capitals.txt");
+            EXPECT_EQ(Dialog.windowTitle(), "Progress - Capitals.txt");
             EXPECT_EQ(Dialog.GetStatusText(), "");
             const QStringList counts = Dialog.GetCountTexts();
             EXPECT_EQ(counts[0], "Cards in the deck: 3");

@@ -103,6 +103,7 @@ TEST_F(ProgressHandlerTest, TheWindowCountsWhatTheExamsDueListCounts)
             [&due](TAppProgressDialog& dialog)
             {
                 const QStringList counts = dialog.GetCountTexts();
+                EXPECT_EQ(dialog.windowTitle(), "Progress - Capitals.txt");
                 EXPECT_EQ(dialog.GetStatusText(), "");
                 EXPECT_EQ(counts[0], "Cards in the deck: 3");
                 EXPECT_EQ(counts[1], QString("New (no record): %1").arg(due.New));
