@@ -109,6 +109,30 @@ void BM_ProgressFigures(benchmark::State& state)
         benchmark::DoNotOptimize(figures.Counts().Cards);
     }
 }
+// The figures alone, from rows in memory: what the record's queries leave to the window.
+void BM_ProgressFiguresFromRows(benchmark::State& state)
+{
+    const TGeneratedRecord generated(static_cast<int>(state.range(0)), 0);
+    TProgressInput input;
+    input.DeckKeys = generated.Keys();
+    std::mt19937_64 random(1);
+    for (const TCardKey& key : input.DeckKeys)
+        input.States.push_back(
+            TCardStateRow{key, false, 1 + static_cast<double>(random() % 4000) / 10, 5, Now - Day,
+                          Now + static_cast<std::int64_t>(random() % 60) * Day, 3, 1});
+    input.Now = Now;
+    const TFsrs fsrs;
+    input.Recall = [&fsrs](const TCardStateRow& row, double elapsedDays) {
+        return fsrs.Recall({row.Stability, row.Difficulty}, elapsedDays);
+    };
+    for (auto _ : state)
+    {
+        const TProgressStatistics figures(input);
+        benchmark::DoNotOptimize(figures.Counts().Cards);
+    }
+}
+BENCHMARK(BM_ProgressFiguresFromRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(BM_ProgressFigures)
     ->Args({100000, 1000000})
     ->Args({1000000, 10000000})

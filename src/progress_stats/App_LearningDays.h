@@ -26,7 +26,8 @@ public:
     QDate GetToday() const { return FToday; }
 
 private:
-    static constexpr int FirstTabled = -400;
+    // Ten years back: the last reviews of nearly any record fall within.
+    static constexpr int FirstTabled = -3660;
     static constexpr int LastTabled = 40;
 
     int DayOfByZone(std::int64_t ms) const;

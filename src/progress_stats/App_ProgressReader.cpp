@@ -73,12 +73,18 @@ TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, 
     try
     {
         const auto states = FRecord.CardStates(keys, reversed);
+        input.States.resize(states.size());
         for (std::size_t index = 0; index < states.size(); ++index)
         {
             if (const auto& state = states[index])
-                input.States.push_back({keys[index], reversed, state->Memory.Stability,
-                                        state->Memory.Difficulty, state->LastReview, state->Due,
-                                        state->Reps, state->Lapses});
+                input.States[index] = TCardStateRow{keys[index],
+                                                    reversed,
+                                                    state->Memory.Stability,
+                                                    state->Memory.Difficulty,
+                                                    state->LastReview,
+                                                    state->Due,
+                                                    state->Reps,
+                                                    state->Lapses};
         }
     }
     catch (const ESqliteError& error)

@@ -4,26 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace
 {
 // Later than any date the record can hold honestly (1 January 2200).
 constexpr std::int64_t LatestTime = 7258118400000;
-
-using TStateByKey = std::unordered_map<TCardKey, const TCardStateRow*, TCardKeyHash>;
-
-TStateByKey UsableStates(const TProgressInput& input)
-{
-    TStateByKey states;
-    states.reserve(input.States.size());
-    for (const TCardStateRow& row : input.States)
-    {
-        if (row.Reversed == input.Reversed && TProgressStatistics::IsUsable(row))
-            states.emplace(row.Key, &row);
-    }
-    return states;
-}
 
 int StabilityClass(double stability)
 {
@@ -47,25 +32,18 @@ TProgressStatistics::TProgressStatistics(const TProgressInput& input)
 {
     const TLearningDays days(input.Now, input.Zone);
     FToday = days.GetToday();
-    const TStateByKey states = UsableStates(input);
-    // Twins (cards with one key) share one record: each counts as a card, but the hardest
-    // list names the first of them only.
-    std::unordered_map<TCardKey, int, TCardKeyHash> firstIndex;
-    firstIndex.reserve(input.DeckKeys.size());
     std::vector<THardCard> reviewed;
     for (std::size_t index = 0; index < input.DeckKeys.size(); ++index)
     {
-        const TCardKey& key = input.DeckKeys[index];
-        const auto found = states.find(key);
-        const TCardStateRow* state = found == states.end() ? nullptr : found->second;
+        const auto& row = index < input.States.size() ? input.States[index] : std::nullopt;
+        const TCardStateRow* state = row && IsUsable(*row) ? &*row : nullptr;
         CountCard(state, days, input);
-        if (firstIndex.emplace(key, static_cast<int>(index)).second && state)
+        if (state)
             reviewed.push_back({static_cast<int>(index), state->Lapses, state->Difficulty,
                                 state->LastReview, state->Due});
     }
-    CountReviews(input, days,
-                 [&firstIndex](const TReviewEntry& row) { return firstIndex.contains(row.Key); });
-    PickHardest(reviewed);
+    CountReviews(input, days);
+    PickHardest(reviewed, input.DeckKeys);
 }
 
 void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningDays& days,
@@ -79,8 +57,11 @@ void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningD
     }
     ++(state->Stability < KnownStability ? FCounts.Learning : FCounts.Known);
     FCounts.Lapsed += state->Lapses > 0;
-    // The exam takes what is due up to and including the next 04:00.
-    const int dueDay = std::max(0, days.DayOf(state->Due - 1));
+    // The exam takes what is due up to and including the next 04:00. Beyond the forecast no
+    // day needs telling apart.
+    const int dueDay = state->Due > days.DayStart(ForecastDays)
+                           ? ForecastDays
+                           : std::max(0, days.DayOf(state->Due - 1));
     FCounts.DueToday += dueDay == 0;
     FCounts.DueWeek += dueDay < 7;
     if (dueDay < ForecastDays)
@@ -94,14 +75,12 @@ void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningD
     }
 }
 
-void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearningDays& days,
-                                       const std::function<bool(const TReviewEntry&)>& isOfDeck)
+void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearningDays& days)
 {
     const std::int64_t from = days.DayStart(1 - HistoryDays);
     for (const TReviewEntry& row : input.Reviews)
     {
-        if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed ||
-            !IsUsable(row) || !isOfDeck(row))
+        if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed || !IsUsable(row))
             continue;
         const int day = days.DayOf(row.Id) + HistoryDays - 1;
         ++FReviewsByDay[static_cast<std::size_t>(day)][static_cast<std::size_t>(row.Grade - 1)];
@@ -113,12 +92,30 @@ void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearn
     }
 }
 
-void TProgressStatistics::PickHardest(const std::vector<THardCard>& reviewed)
+void TProgressStatistics::PickHardest(std::vector<THardCard>& reviewed,
+                                      const std::vector<TCardKey>& keys)
 {
-    const std::size_t count = std::min<std::size_t>(HardestCount, reviewed.size());
-    FHardest.resize(count);
-    std::partial_sort_copy(reviewed.begin(), reviewed.end(), FHardest.begin(), FHardest.end(),
-                           HarderFirst);
+    // Twins (cards with one key) share one record: the list names the first of them only.
+    // Twins are rare, so a few more than needed are sorted, and more only when twins took
+    // their places.
+    for (std::size_t sorted = HardestCount;; sorted *= 2)
+    {
+        const std::size_t count = std::min(sorted, reviewed.size());
+        std::partial_sort(reviewed.begin(), reviewed.begin() + static_cast<std::ptrdiff_t>(count),
+                          reviewed.end(), HarderFirst);
+        FHardest.clear();
+        std::vector<TCardKey> named;
+        for (std::size_t index = 0; index < count && FHardest.size() < HardestCount; ++index)
+        {
+            const TCardKey& key = keys[static_cast<std::size_t>(reviewed[index].CardIndex)];
+            if (std::find(named.begin(), named.end(), key) != named.end())
+                continue;
+            named.push_back(key);
+            FHardest.push_back(reviewed[index]);
+        }
+        if (FHardest.size() == HardestCount || count == reviewed.size())
+            return;
+    }
 }
 
 double TProgressStatistics::PredictedRecall() const

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TLearningDays;
@@ -17,7 +18,9 @@ class TLearningDays;
 struct TProgressInput
 {
     std::vector<TCardKey> DeckKeys; // one per card of the deck, in deck order
-    std::vector<TCardStateRow> States;
+    // The state of each card in the direction looked at, at the place of its key; none for a
+    // card without a record (the record's card-state query gives them so).
+    std::vector<std::optional<TCardStateRow>> States;
     // Reviews of the deck's cards; only those of the last HistoryDays days are looked at.
     std::vector<TReviewEntry> Reviews;
     bool Reversed = false; // the direction looked at
@@ -95,9 +98,8 @@ public:
 private:
     void CountCard(const TCardStateRow* state, const TLearningDays& days,
                    const TProgressInput& input);
-    void CountReviews(const TProgressInput& input, const TLearningDays& days,
-                      const std::function<bool(const TReviewEntry&)>& isOfDeck);
-    void PickHardest(const std::vector<THardCard>& reviewed);
+    void CountReviews(const TProgressInput& input, const TLearningDays& days);
+    void PickHardest(std::vector<THardCard>& reviewed, const std::vector<TCardKey>& keys);
 
     QDate FToday;
     TDeckCounts FCounts;

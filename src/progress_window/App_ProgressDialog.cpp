@@ -84,9 +84,11 @@ QStringList CountTexts(const TProgressStatistics& statistics, double targetRecal
         QStringLiteral("Due within 7 days: %1").arg(counts.DueWeek),
         QStringLiteral("Retried at least once: %1").arg(counts.Lapsed),
         recall.HasRate()
-            ? QStringLiteral("True recall, last 30 days: %1 of %2 reviews after a day or more")
+            ? QStringLiteral("True recall, last 30 days: %1 of %2 %3 after a day or more")
                       .arg(Percent(recall.Rate()))
-                      .arg(recall.Reviews) +
+                      .arg(recall.Reviews)
+                      .arg(recall.Reviews == 1 ? QStringLiteral("review")
+                                               : QStringLiteral("reviews")) +
                   target
             : QStringLiteral("True recall, last 30 days: no review after a day or more") + target,
         statistics.HasPredictedRecall()

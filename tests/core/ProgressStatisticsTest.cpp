@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -46,7 +47,7 @@ TProgressInput Deck(std::int64_t now, bool reversed)
     TProgressInput input;
     for (int number = 1; number <= 8; ++number)
         input.DeckKeys.push_back(Key(number));
-    input.States = {
+    const std::vector<TCardStateRow> rows = {
         State(1, false, 2, At(3, 10, 3, 59), 1, 7),
         State(2, false, 30, At(3, 11, 4), 0, 9),
         State(3, false, 5, At(3, 11, 4, 1), 0, 4),
@@ -57,6 +58,15 @@ TProgressInput Deck(std::int64_t now, bool reversed)
         State(1, true, 50, At(4, 30, 12), 0),
         State(9, false, 2, At(3, 10, 12), 3), // a card of another deck
     };
+    // As the record's query gives them: at the place of each key, in the direction asked.
+    for (const TCardKey& key : input.DeckKeys)
+    {
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const TCardStateRow& row)
+                                        { return row.Key == key && row.Reversed == reversed; });
+        input.States.push_back(found == rows.end() ? std::nullopt
+                                                   : std::optional<TCardStateRow>(*found));
+    }
     input.Reversed = reversed;
     input.Now = now;
     input.Zone = Zone;
@@ -134,6 +144,7 @@ TEST(ProgressStatisticsTest, TwinCardsCountTwiceButAreOneHardCard)
 {
     TProgressInput input = Deck(At(3, 10, 10), false);
     input.DeckKeys.push_back(Key(5));
+    input.States.push_back(input.States[4]);
     const TProgressStatistics statistics(input);
     EXPECT_EQ(statistics.Counts().Cards, 9);
     EXPECT_EQ(statistics.Counts().Lapsed, 3);
@@ -151,7 +162,6 @@ TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)
         Review(3, false, firstDay, 2, 2),      // hard, on the first day of thirty
         Review(3, false, firstDay - 1, 3, 2),  // a minute too early: out
         Review(1, true, At(3, 9, 9), 3, 4),    // the other direction
-        Review(9, false, At(3, 9, 9), 3, 4),   // a card of another deck
         Review(4, false, At(3, 10, 11), 3, 4), // after now: a clock set back
         Review(4, false, At(3, 9, 22), 7, 4),  // an impossible grade
     };
@@ -168,8 +178,8 @@ TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)
 TEST(ProgressStatisticsTest, PredictedRecallTakesWholeDaysSinceTheLastReview)
 {
     TProgressInput input = Deck(At(3, 10, 10), true);
-    input.States[6].LastReview = At(3, 9, 3, 59); // reversed 8: the day before yesterday
-    input.States[7].LastReview = At(3, 10, 4);    // reversed 1: today
+    input.States[7]->LastReview = At(3, 9, 3, 59); // card 8: the day before yesterday
+    input.States[0]->LastReview = At(3, 10, 4);    // card 1: today
     input.Recall = [](const TCardStateRow&, double elapsedDays) { return elapsedDays; };
     const TProgressStatistics statistics(input);
     ASSERT_TRUE(statistics.HasPredictedRecall());

@@ -38,9 +38,13 @@ TProgressStatistics Figures(bool reversed)
 {
     TProgressInput input;
     input.DeckKeys = {Key(1), Key(2), Key(3)};
-    input.States = {{Key(1), false, 2, 8, At(9, 12), At(10, 12), 3, 2},
-                    {Key(2), false, 40, 3, At(9, 12), At(13, 12), 2, 0},
-                    {Key(3), true, 4, 5, At(9, 12), At(11, 12), 1, 0}};
+    const TCardStateRow forward[] = {{Key(1), false, 2, 8, At(9, 12), At(10, 12), 3, 2},
+                                     {Key(2), false, 40, 3, At(9, 12), At(13, 12), 2, 0}};
+    if (reversed)
+        input.States = {std::nullopt, std::nullopt,
+                        TCardStateRow{Key(3), true, 4, 5, At(9, 12), At(11, 12), 1, 0}};
+    else
+        input.States = {forward[0], forward[1], std::nullopt};
     input.Reviews = {{At(9, 12), Key(1), false, 1, 3, 4000, 2, 8, At(10, 12)}};
     input.Reversed = reversed;
     input.Now = At(10, 9);
@@ -123,7 +127,7 @@ TEST_F(ProgressDialogTest, ShowsTheCountsOfTheReverseRulesDirectionAndSwitches)
             EXPECT_EQ(counts[4], "Due today: 1");
             EXPECT_EQ(counts[5], "Due within 7 days: 2");
             EXPECT_EQ(counts[6], "Retried at least once: 1");
-            EXPECT_EQ(counts[7], "True recall, last 30 days: 0% of 1 reviews after a day or "
+            EXPECT_EQ(counts[7], "True recall, last 30 days: 0% of 1 review after a day or "
                                  "more (target 90%)");
             EXPECT_EQ(counts[8], "Predicted recall now: 50%");
             Dialog.GetDirection()->setCurrentIndex(1);
