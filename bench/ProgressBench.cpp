@@ -1,141 +1,194 @@
-// Opening the Progress window: the figures of one direction from a generated record of
-// 100,000 cards and 1,000,000 reviews (target: under 300 ms), and of 1,000,000 cards and
-// 10,000,000 reviews (under 2 s; the window shows its progress after half a second).
-#include "App_Fsrs.h"
-#include "App_ProgressReader.h"
+// The learner's record on a deck of a million cards: opening it with and without a record of
+// every card, F2 with Due Cards Only, leaving a card (grade, schedule, commit), and the bytes
+// the database takes a card and a review.
+#include "App_CardKeys.h"
+#include "App_Cards.h"
+#include "App_Exams.h"
 #include "App_ProgressRecord.h"
 #include "Tovi_sqlite.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr std::int64_t Day = 86400000;
-constexpr std::int64_t Now = 1780000000000; // June 2026
+constexpr int Cards = 1000000;
+constexpr std::int64_t Noon = 1773144000000; // 2026-03-10 12:00 UTC
+constexpr std::int64_t Day = 24LL * 60 * 60 * 1000;
 
-// A record of the cards' states and reviews spread over the last year; a few cards of the
-// deck have no record.
-class TGeneratedRecord
+const std::filesystem::path& Folder()
 {
-public:
-    TGeneratedRecord(int cards, int reviews)
-        : FName((std::filesystem::temp_directory_path() /
-                 ("orvanta-bench-" + std::to_string(cards) + "-Progress.db"))
-                    .string())
+    static const std::filesystem::path folder = []
     {
-        std::mt19937_64 random(cards);
-        for (int index = 0; index < cards; ++index)
+        auto path = std::filesystem::temp_directory_path() / "orvanta-progress-bench";
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string DeckFile()
+{
+    static const std::string fileName = []
+    {
+        const std::string name = (Folder() / "Million.txt").string();
+        std::ofstream out(name, std::ios::binary);
+        out << "[About]\r\nTitle=Million\r\n";
+        for (int i = 0; i < Cards; ++i)
+            out << "[Card]\r\nQuestion.Text=Question " << i << "\r\nAnswer.Text=Answer " << i
+                << "\r\n";
+        return name;
+    }();
+    return fileName;
+}
+
+// A record holding every card of the deck, a tenth of them due today.
+std::string FullRecord()
+{
+    static const std::string fileName = []
+    {
+        const std::string name = (Folder() / "Full.db").string();
+        TProgressRecord{name};
+        TNimbaDeck deck;
+        deck.LoadFromFile(DeckFile());
+        const auto keys = DeckCardKeys(deck, DeckFile());
+        TSqliteDatabase database(name);
+        database.Execute("BEGIN");
+        TSqliteStatement row(database.Handle(),
+                             "INSERT INTO card VALUES (?, 0, 10, 5, ?, ?, 3, 0)");
+        for (std::size_t i = 0; i < keys.size(); ++i)
         {
-            TCardKey key;
+            const std::int64_t due = Noon + (i % 10 == 0 ? -Day : 10 * Day);
+            row.Bind(1, keys[i]).Bind(2, Noon - 10 * Day).Bind(3, due).Step();
+            row.Reset();
+        }
+        database.Execute("COMMIT");
+        return name;
+    }();
+    return fileName;
+}
+
+void OpenDeck(benchmark::State& state, const std::string& record)
+{
+    for (auto _ : state)
+    {
+        TNimbaDeck deck;
+        deck.LoadFromFile(DeckFile());
+        if (!record.empty())
+        {
+            TProgressRecord progress(record);
+            const auto keys = DeckCardKeys(deck, DeckFile());
+            benchmark::DoNotOptimize(progress.Counts(keys, false, Noon));
+        }
+        benchmark::DoNotOptimize(deck.Cards().Count());
+    }
+}
+
+// The ratio of the two is the cost of the record at opening, counts included.
+void BM_OpenMillionCardDeckWithoutRecord(benchmark::State& state)
+{
+    OpenDeck(state, std::string());
+}
+BENCHMARK(BM_OpenMillionCardDeckWithoutRecord)->Unit(benchmark::kMillisecond);
+
+void BM_OpenMillionCardDeckWithFullRecordAndCounts(benchmark::State& state)
+{
+    OpenDeck(state, FullRecord());
+}
+BENCHMARK(BM_OpenMillionCardDeckWithFullRecordAndCounts)->Unit(benchmark::kMillisecond);
+
+// F2 with Due Cards Only: the due list, the exam over it, shuffled and started.
+void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
+{
+    TNimbaDeck deck;
+    deck.LoadFromFile(DeckFile());
+    const auto keys = DeckCardKeys(deck, DeckFile());
+    TProgressRecord record(FullRecord());
+    for (auto _ : state)
+    {
+        const TDueCards due = record.DueCards(keys, false, Noon, 20);
+        std::vector<int> selection = due.Due;
+        selection.insert(selection.end(), due.New.begin(), due.New.end());
+        TExam exam(deck.Cards(), TExamRules::Defaults(), selection);
+        exam.Start();
+        benchmark::DoNotOptimize(exam.GetCardCount());
+    }
+}
+BENCHMARK(BM_StartDueOnlyOnMillionCards)->Unit(benchmark::kMillisecond);
+
+// Leaving a card: read, schedule, write the card and the review, commit. Median and 99th
+// percentile over the run, in milliseconds.
+void BM_LeaveACard(benchmark::State& state)
+{
+    const std::string name = (Folder() / "Leave.db").string();
+    std::filesystem::remove(name);
+    TProgressRecord record(name);
+    const TFsrs fsrs;
+    std::mt19937 random(1);
+    std::vector<double> times;
+    std::int64_t now = Noon;
+    for (auto _ : state)
+    {
+        TCardKey key{};
+        for (auto& byte : key)
+            byte = static_cast<unsigned char>(random());
+        const auto start = std::chrono::steady_clock::now();
+        record.Review(key, false, TGrade::Good, now += 1000, 2500, "/decks/Million.txt", fsrs);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+}
+BENCHMARK(BM_LeaveACard)->Iterations(2000);
+
+// Bytes on disk a card and a review take, the review without its deck path.
+void BM_BytesPerCardAndReview(benchmark::State& state)
+{
+    const std::string name = (Folder() / "Size.db").string();
+    constexpr int Rows = 200000;
+    for (auto _ : state)
+    {
+        std::filesystem::remove(name);
+        TProgressRecord{name};
+        TSqliteDatabase database(name);
+        database.Execute("BEGIN");
+        std::mt19937 random(1);
+        TSqliteStatement card(database.Handle(),
+                              "INSERT INTO card VALUES (?, 0, 12.345678, 5.4321, ?, ?, 4, 1)");
+        TSqliteStatement review(database.Handle(),
+                                "INSERT INTO review VALUES (?, ?, 0, 3, 4, 2500, 12.345678, "
+                                "5.4321, ?, x'')");
+        for (int i = 0; i < Rows; ++i)
+        {
+            TCardKey key{};
             for (auto& byte : key)
                 byte = static_cast<unsigned char>(random());
-            FKeys.push_back(key);
-        }
-        std::filesystem::remove(FName);
-        {
-            TProgressRecord create(FName); // the schema as the program makes it
-        }
-        TSqliteDatabase database(FName);
-        TSqliteTransaction transaction(database);
-        Fill(database, random, reviews);
-        transaction.Commit();
-    }
-    ~TGeneratedRecord()
-    {
-        std::error_code error;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(FName + suffix, error);
-    }
-    const std::string& Name() const { return FName; }
-    const std::vector<TCardKey>& Keys() const { return FKeys; }
-
-private:
-    void Fill(TSqliteDatabase& database, std::mt19937_64& random, int reviews)
-    {
-        TSqliteStatement card(database.Handle(),
-                              "INSERT INTO card VALUES (?, 0, ?, ?, ?, ?, ?, ?)");
-        for (std::size_t index = 0; index < FKeys.size(); ++index)
-        {
-            if (index % 10 == 9)
-                continue; // new
-            const std::int64_t last = Now - static_cast<std::int64_t>(random() % 365) * Day;
-            card.Bind(1, std::span<const unsigned char>(FKeys[index]))
-                .Bind(2, 0.5 + static_cast<double>(random() % 4000) / 10)
-                .Bind(3, 1 + static_cast<double>(random() % 90) / 10)
-                .Bind(4, last)
-                .Bind(5, last + static_cast<std::int64_t>(1 + random() % 60) * Day)
-                .Bind(6, std::int64_t(3))
-                .Bind(7, static_cast<std::int64_t>(random() % 3));
-            card.Step();
+            card.Bind(1, key).Bind(2, Noon + i).Bind(3, Noon + 40 * Day).Step();
             card.Reset();
-        }
-        TSqliteStatement review(database.Handle(),
-                                "INSERT INTO review VALUES (?, ?, 0, ?, ?, 4000, 5, 5, ?, 'deck')");
-        for (int index = 0; index < reviews; ++index)
-        {
-            // Ascending ids, about one review every 30 seconds over the last year or so.
-            const std::int64_t id =
-                Now - 365 * Day + static_cast<std::int64_t>(index) * (365 * Day / reviews);
-            review.Bind(1, id)
-                .Bind(2, std::span<const unsigned char>(FKeys[random() % FKeys.size()]))
-                .Bind(3, static_cast<std::int64_t>(1 + random() % 3))
-                .Bind(4, static_cast<std::int64_t>(random() % 30))
-                .Bind(5, id + 5 * Day);
-            review.Step();
+            review.Bind(1, Noon + i).Bind(2, key).Bind(3, Noon + 40 * Day).Step();
             review.Reset();
         }
-    }
-
-    std::string FName;
-    std::vector<TCardKey> FKeys;
-};
-
-void BM_ProgressFigures(benchmark::State& state)
-{
-    const TGeneratedRecord generated(static_cast<int>(state.range(0)),
-                                     static_cast<int>(state.range(1)));
-    const TProgressRecord record(generated.Name());
-    const TFsrs fsrs;
-    for (auto _ : state)
-    {
-        const TProgressStatistics figures =
-            TProgressReader(record).Statistics(generated.Keys(), false, Now, fsrs);
-        benchmark::DoNotOptimize(figures.Counts().Cards);
+        database.Execute("COMMIT");
+        const auto pages = [&database](const char* table)
+        {
+            const std::string sql =
+                std::string("SELECT SUM(pgsize) FROM dbstat WHERE name = '") + table + "'";
+            return static_cast<double>(database.QueryInteger(sql.c_str()));
+        };
+        state.counters["bytes_per_card"] = pages("card") / Rows;
+        state.counters["bytes_per_review"] = pages("review") / Rows;
     }
 }
-// The figures alone, from rows in memory: what the record's queries leave to the window.
-void BM_ProgressFiguresFromRows(benchmark::State& state)
-{
-    const TGeneratedRecord generated(static_cast<int>(state.range(0)), 0);
-    TProgressInput input;
-    input.DeckKeys = generated.Keys();
-    std::mt19937_64 random(1);
-    for (const TCardKey& key : input.DeckKeys)
-        input.States.push_back(
-            TCardStateRow{key, false, 1 + static_cast<double>(random() % 4000) / 10, 5, Now - Day,
-                          Now + static_cast<std::int64_t>(random() % 60) * Day, 3, 1});
-    input.Now = Now;
-    const TFsrs fsrs;
-    input.Recall = [&fsrs](const TCardStateRow& row, double elapsedDays) {
-        return fsrs.Recall({row.Stability, row.Difficulty}, elapsedDays);
-    };
-    for (auto _ : state)
-    {
-        const TProgressStatistics figures(input);
-        benchmark::DoNotOptimize(figures.Counts().Cards);
-    }
-}
-BENCHMARK(BM_ProgressFiguresFromRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK(BM_ProgressFigures)
-    ->Args({100000, 1000000})
-    ->Args({1000000, 10000000})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_BytesPerCardAndReview)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -487,7 +487,7 @@ bool TFileHandler::CanSetProgressOptions()
 
 bool TFileHandler::CanSetDueOnly()
 {
-    return !IsExamRunning() && FProgressOptions.Record;
+    return !IsExamRunning() && FProgress->CanKeep();
 }
 
 bool TFileHandler::IsOpen()
@@ -558,11 +558,14 @@ void TFileHandler::ShowExamResult()
 {
     const TExamResult result = FRecorder->Result();
     FRetriedCards = result.RetriedCards;
-    if (!FRecorder->HasReviews())
-        return;
-    FView->AddBlankLine();
-    for (const std::string& line : ExamResultLines(result, FProgress->Now()))
-        FView->AddMessage(line);
+    const bool reviewed = FRecorder->HasReviews();
+    if (reviewed || FProgress->IsKept())
+        FView->AddBlankLine();
+    if (reviewed)
+    {
+        for (const std::string& line : ExamResultLines(result, FProgress->Now()))
+            FView->AddMessage(line);
+    }
     if (FProgress->IsKept())
         FView->AddMessage(ProgressCountsLine(FProgress->Counts(FExamRules.Reverse)));
 }

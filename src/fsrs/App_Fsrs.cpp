@@ -15,9 +15,10 @@ constexpr double Decay = -W[20];
 // The first stability of a grade is at least this.
 constexpr double MinFirstStability = 0.1;
 
-double Grade(TGrade grade)
+// The grade as the formulas count it; a value outside the three counts as the nearest.
+int GradeNumber(TGrade grade)
 {
-    return static_cast<int>(grade);
+    return std::clamp(static_cast<int>(grade), 1, 3);
 }
 
 // Math.round: the nearest integer, halves upwards.
@@ -53,21 +54,21 @@ double FirstDifficulty(int grade)
     return Round8(W[4] - std::exp((grade - 1) * W[5]) + 1);
 }
 
-double NextDifficulty(double difficulty, TGrade grade)
+double NextDifficulty(double difficulty, int grade)
 {
     constexpr int Easy = 4;
-    const double delta = -W[6] * (Grade(grade) - 3);
+    const double delta = -W[6] * (grade - 3);
     const double damped = difficulty + Round8(delta * (10 - difficulty) / 9);
     const double reverted = Round8(W[7] * FirstDifficulty(Easy) + (1 - W[7]) * damped);
     return std::clamp(reverted, TFsrs::MinDifficulty, TFsrs::MaxDifficulty);
 }
 
 // A review on the day of the one before: recall has not yet fallen, so the change is small.
-double ShortTermStability(double stability, TGrade grade)
+double ShortTermStability(double stability, int grade)
 {
-    const double growth =
-        std::pow(stability, -W[19]) * std::exp(W[17] * (Grade(grade) - 3 + W[18]));
-    const double masked = grade >= TGrade::Hard ? std::max(growth, 1.0) : growth;
+    const double growth = std::pow(stability, -W[19]) * std::exp(W[17] * (grade - 3 + W[18]));
+    // Hard and Good never lower stability on the same day.
+    const double masked = grade >= 2 ? std::max(growth, 1.0) : growth;
     return Round8(ClampStability(stability * masked));
 }
 
@@ -80,9 +81,10 @@ double LapseStability(const TMemoryState& state, double recall)
     return std::min(std::max(floor, TFsrs::MinStability), forgotten);
 }
 
-double RecallStability(const TMemoryState& state, double recall, TGrade grade)
+double RecallStability(const TMemoryState& state, double recall, int grade)
 {
-    const double penalty = grade == TGrade::Hard ? W[15] : 1;
+    constexpr int Hard = 2;
+    const double penalty = grade == Hard ? W[15] : 1;
     const double s = state.Stability;
     return Round8(
         ClampStability(s * (1 + std::exp(W[8]) * (11 - state.Difficulty) * std::pow(s, -W[9]) *
@@ -152,7 +154,7 @@ TFsrs::TFsrs(double targetRecall)
 
 TMemoryState TFsrs::First(TGrade grade) const
 {
-    const int g = static_cast<int>(grade);
+    const int g = GradeNumber(grade);
     return {std::max(W[g - 1], MinFirstStability),
             std::clamp(FirstDifficulty(g), MinDifficulty, MaxDifficulty)};
 }
@@ -161,22 +163,24 @@ TMemoryState TFsrs::Next(const TMemoryState& state, int elapsedDays, TGrade grad
 {
     if (!IsValid(state))
         return First(grade);
+    const int g = GradeNumber(grade);
     const double recall = Recall(state, std::max(elapsedDays, 0));
     double stability;
     if (elapsedDays <= 0)
-        stability = ShortTermStability(state.Stability, grade);
-    else if (grade == TGrade::Again)
+        stability = ShortTermStability(state.Stability, g);
+    else if (g == 1)
         stability = LapseStability(state, recall);
     else
-        stability = RecallStability(state, recall, grade);
-    return {stability, NextDifficulty(state.Difficulty, grade)};
+        stability = RecallStability(state, recall, g);
+    return {stability, NextDifficulty(state.Difficulty, g)};
 }
 
 double TFsrs::Recall(const TMemoryState& state, double elapsedDays) const
 {
     if (!IsValid(state))
         return 0;
-    const double days = std::max(elapsedDays, 0.0);
+    // Also takes NaN for the same day.
+    const double days = elapsedDays > 0 ? elapsedDays : 0;
     return Round8(std::pow(1 + Factor() * days / state.Stability, Decay));
 }
 

@@ -47,15 +47,16 @@ public:
 
     double GetTargetRecall() const { return FTargetRecall; }
 
-    // The state after the first review of a card.
+    // The state after the first review of a card. Here and in Next a grade outside the three
+    // counts as the nearest of them.
     TMemoryState First(TGrade grade) const;
     // The state after a later review, elapsedDays whole days after the one before (0: the
     // same day). A state that is not valid counts as a card never reviewed, and a negative
     // number of days (a clock set back) as the same day, so that a bad record never stops
     // the learner.
     TMemoryState Next(const TMemoryState& state, int elapsedDays, TGrade grade) const;
-    // The probability of recall elapsedDays after the last review; 0 for a state that is not
-    // valid.
+    // The probability of recall elapsedDays after the last review (none or fewer count as the
+    // same day); 0 for a state that is not valid.
     double Recall(const TMemoryState& state, double elapsedDays) const;
     // Days until the next review, without fuzz: rounded, within [1, 36500].
     int Interval(double stability) const;

@@ -4,6 +4,7 @@
 #include "ui_App_ToolsDialog.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -21,6 +22,9 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppToolsDialog>())
 {
     FUi->setupUi(this);
+    // The box's own editor is what a screen reader meets.
+    FUi->TargetRecallSpinBox->findChild<QLineEdit*>()->setAccessibleName(
+        FUi->TargetRecallSpinBox->accessibleName());
     connect(FUi->BrowseButton, &QPushButton::clicked, this, &TAppToolsDialog::Field13Click);
     FBrowseDialog.Title = "Editor File";
     FBrowseDialog.Filter = EditorFileFilter;

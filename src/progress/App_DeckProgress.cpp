@@ -72,9 +72,9 @@ std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed) const
 std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool reversed,
                                                         int targetRecall)
 {
-    auto recorder = std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys,
-                                                        FDeckFileName, reversed,
-                                                        TFsrs(targetRecall / 100.0), FClock);
+    auto recorder =
+        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys, FDeckFileName,
+                                            reversed, TFsrs(targetRecall / 100.0), FClock);
     recorder->OnFailure = [this](const std::string& message)
     {
         FRecord.reset();

@@ -43,6 +43,8 @@ public:
     void SetRecording(bool recording);
     // A deck is open and its record can be read and written.
     bool IsKept() const;
+    // The record is switched on and has not failed.
+    bool CanKeep() const { return FRecording && !FOpenFailed; }
 
     TProgressCounts Counts(bool reversed) const;
     TDueCards DueCards(bool reversed, int newCards) const;

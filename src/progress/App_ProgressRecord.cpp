@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numeric>
 #include <system_error>
 
 namespace
@@ -58,12 +57,32 @@ std::int64_t Flag(bool value)
     return value ? 1 : 0;
 }
 
-// The cards' positions, ordered by their keys as the database orders blobs.
+// The cards' positions, ordered by their keys as the database orders blobs. A key compares as
+// two big-endian numbers, which sorts a million keys several times faster than byte by byte.
 std::vector<int> OrderByKey(std::span<const TCardKey> keys)
 {
+    struct TSortKey
+    {
+        std::uint64_t High;
+        std::uint64_t Low;
+        int Index;
+    };
+    const auto half = [](const unsigned char* bytes)
+    {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            value = value << 8 | bytes[i];
+        return value;
+    };
+    std::vector<TSortKey> sorted(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = {half(keys[i].data()), half(keys[i].data() + 8), static_cast<int>(i)};
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TSortKey& a, const TSortKey& b)
+              { return a.High != b.High ? a.High < b.High : a.Low < b.Low; });
     std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [keys](int a, int b) { return keys[a] < keys[b]; });
+    std::transform(sorted.begin(), sorted.end(), order.begin(),
+                   [](const TSortKey& key) { return key.Index; });
     return order;
 }
 
@@ -111,7 +130,9 @@ void TProgressRecord::Open()
         SetAside("was written by a newer version of the program");
         return;
     }
-    FDatabase->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    // Reading a deck's records walks the whole card table: mapped, it is not copied page by page.
+    FDatabase->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                       "PRAGMA mmap_size = 1073741824");
     if (version < SchemaVersion)
         CreateSchema();
 }

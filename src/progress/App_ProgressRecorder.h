@@ -35,8 +35,9 @@ struct TExamResult
 class TProgressRecorder
 {
 public:
-    TProgressRecorder(std::shared_ptr<TProgressRecord> record, std::shared_ptr<const std::vector<TCardKey>> keys,
-                      std::string deckFileName, bool reversed, TFsrs fsrs, TWallClock clock);
+    TProgressRecorder(std::shared_ptr<TProgressRecord> record,
+                      std::shared_ptr<const std::vector<TCardKey>> keys, std::string deckFileName,
+                      bool reversed, TFsrs fsrs, TWallClock clock);
 
     std::function<void(const std::string& message)> OnFailure;
 

@@ -259,6 +259,10 @@ TEST(Fsrs, ImpossibleInputsGiveSoundStates)
     const TMemoryState back = fsrs.Next(known, -5, Again);
     EXPECT_EQ(back.Stability, fsrs.Next(known, 0, Again).Stability);
     EXPECT_EQ(fsrs.Recall(known, -5), 1);
+    EXPECT_EQ(fsrs.Recall(known, NaN), 1);
+    EXPECT_EQ(fsrs.First(static_cast<TGrade>(7)).Difficulty, fsrs.First(Good).Difficulty);
+    EXPECT_EQ(fsrs.Next(known, 3, static_cast<TGrade>(0)).Stability,
+              fsrs.Next(known, 3, Again).Stability);
     EXPECT_EQ(fsrs.Interval(NaN), 1);
     EXPECT_EQ(fsrs.Interval(-4), 1);
     EXPECT_EQ(fsrs.Interval(1e300), TFsrs::MaxInterval);

@@ -31,7 +31,9 @@ clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 start_program "$work/decks/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open from the command line"
 for key in F2 alt+p alt+p alt+Left Escape ctrl+c; do press "$window" "$key"; done
-wait_until clipboard_holds "Stopped." || fail "clipboard holds '$(clipboard)'"
+wait_until clipboard_holds "Stopped.
+
+0 cards due today, 2 new." || fail "clipboard holds '$(clipboard)'"
 exit_program
 
 grep -qx "Item0=$work/decks/Drill.txt" <(tr -d '\r' <History.ini) ||

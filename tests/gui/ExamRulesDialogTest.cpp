@@ -273,15 +273,17 @@ TEST_F(ExamRulesDialog, TabOrderAndAcceleratorsFollowTheRows)
         [this]
         {
             QStringList order;
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < 11; ++i)
             {
                 order << QApplication::focusWidget()->objectName();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
-            EXPECT_EQ(order.join(' ').toStdString(), "Field11 Field12 Field13 Field14 Field15 "
-                                                     "Field17 Field18 Field1A Button1 Button2");
+            EXPECT_EQ(order.join(' ').toStdString(),
+                      "Field11 Field12 Field13 Field14 Field15 "
+                      "Field17 Field18 Field1A Field1C Button1 Button2");
             EXPECT_EQ(Control<QLabel>("Field16")->buddy(), TimeLimitBox());
             EXPECT_EQ(Control<QLabel>("Field19")->buddy(), RetryIntervalBox());
+            EXPECT_EQ(Control<QLabel>("Field1B")->buddy(), Control<QLineEdit>("Field1C"));
             EXPECT_TRUE(Control<QPushButton>("Button1")->isDefault());
             Click("Button2");
         });
@@ -293,7 +295,7 @@ TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
     EXPECT_EQ(dialog, GetAppExamRulesDialog());
     EXPECT_EQ(dialog->windowTitle(), "Details");
-    EXPECT_EQ(dialog->size(), QSize(431, 311));
+    EXPECT_EQ(dialog->size(), QSize(431, 341));
     EXPECT_EQ(dialog->findChild<QGroupBox*>("Field1")->title(), "Rules");
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "Tovi_programfiles.h"
 #include "Tovi_shelllinks.h"
 
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -43,7 +44,10 @@ protected:
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
     TMainView View{&Window, Area, Status};
-    TFileHandler Handler{&View, Folder.File("History.ini")};
+    // Reviews all happen at noon of one day.
+    TFileHandler Handler{&View, Folder.File("History.ini"), [] {
+                             return QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
+                         }};
     std::filesystem::path StartFolder = std::filesystem::current_path();
 
     FileHandlerTest()
@@ -75,7 +79,8 @@ TEST_F(FileHandlerTest, OpeningShowsTheDeckAndClosingForgetsIt)
     Handler.OpenFile(Deck());
     EXPECT_TRUE(Handler.IsOpen());
     EXPECT_EQ(Caption(), "Orvanta - Capitals.txt");
-    EXPECT_EQ(View.GetMessages(), "Capitals\r\n\r\nName the capital.\r\n");
+    EXPECT_EQ(View.GetMessages(),
+              "Capitals\r\n\r\nName the capital.\r\n\r\n0 cards due today, 3 new.\r\n");
     EXPECT_EQ(StatusText(), "3 cards");
     EXPECT_EQ(std::filesystem::current_path(), Folder.Path());
     Handler.Close();
@@ -90,7 +95,8 @@ TEST_F(FileHandlerTest, OpeningShowsTheDeckAndClosingForgetsIt)
 TEST_F(FileHandlerTest, ADeckWithoutAboutOrCardsSaysSo)
 {
     Handler.OpenFile(Deck("Empty.txt", "; nothing here\r\n"));
-    EXPECT_EQ(View.GetMessages(), "(No title)\r\n\r\n(No description)\r\n");
+    EXPECT_EQ(View.GetMessages(),
+              "(No title)\r\n\r\n(No description)\r\n\r\n0 cards due today, 0 new.\r\n");
     EXPECT_EQ(StatusText(), "0 cards");
     EXPECT_FALSE(Handler.CanStartExam());
 }
@@ -227,7 +233,7 @@ TEST_F(FileHandlerTest, CopyDataPutsDeckTextOnTheClipboard)
         (std::vector<std::string>{
             "[About]\r\nTitle=T\r\n\r\n[Card]\r\nQuestion.Text=Q\r\nAnswer.Text=A\r\n\r\n",
             "[About]\r\nTitle=T\r\n\r\n", "[Card]\r\nQuestion.Text=Q\r\nAnswer.Text=A\r\n\r\n",
-            "T\r\n\r\n(No description)\r\n"}));
+            "T\r\n\r\n(No description)\r\n\r\n0 cards due today, 1 new.\r\n"}));
 }
 
 TEST_F(FileHandlerTest, TheCurrentCardOfAReversedExamIsCopiedAsTheDeckHasIt)
@@ -288,7 +294,11 @@ TEST_F(FileHandlerTest, AFullDrillShowsEveryText)
         {"forward", "Q. Poland\r\n", "Card 3 of 3"},
         {"proceed", "Q. Poland\r\n\r\nA. Warsaw\r\n", "Card 3 of 3"},
         {"proceed", "No more cards.\r\n", "Proceed to end the exam"},
-        {"proceed", "Done.\r\n", "Ready to start an exam"},
+        {"proceed",
+         "Done.\r\n\r\n2 cards answered: 1 known at once, 1 retried, 0 with a hint.\r\n"
+         "Time taken: 0:00.\r\nNext: 1 cards tomorrow, 2 within a week.\r\n"
+         "0 cards due today, 1 new.\r\n",
+         "Ready to start an exam"},
     };
     for (const TDrillStep& step : steps)
     {
@@ -306,7 +316,7 @@ TEST_F(FileHandlerTest, StoppingSaysStoppedOrDoneWhenPastTheLastCard)
     Handler.OpenFile(Deck());
     Handler.StartExam();
     Handler.StopExam();
-    EXPECT_EQ(View.GetMessages(), "Stopped.\r\n");
+    EXPECT_EQ(View.GetMessages(), "Stopped.\r\n\r\n0 cards due today, 3 new.\r\n");
     EXPECT_EQ(StatusText(), "Ready to start an exam");
     EXPECT_EQ(Handler.GetExam(), nullptr);
 
@@ -315,7 +325,7 @@ TEST_F(FileHandlerTest, StoppingSaysStoppedOrDoneWhenPastTheLastCard)
         Handler.GoForward();
     EXPECT_EQ(View.GetMessages(), "No more cards.\r\n");
     Handler.StopExam();
-    EXPECT_EQ(View.GetMessages(), "Done.\r\n");
+    EXPECT_EQ(View.GetMessages(), "Done.\r\n\r\n0 cards due today, 3 new.\r\n");
 }
 
 TEST_F(FileHandlerTest, AutoAnswerShowsAnswerAndNoteAtOnce)
@@ -380,7 +390,8 @@ TEST_F(FileHandlerTest, SettingsAreReadWithTheCurrentValuesAsDefaults)
               "[FileHandler.ExamRules]\r\nShuffle=0\r\nReverse=1\r\nAutoHint=0\r\n"
               "AutoAnswer=0\r\nLimitTime=0\r\nTimeLimit=3000\r\nChargeRetry=1\r\n"
               "RetryInterval=4\r\n\r\n[FileHandler.OpenDialog]\r\nFilterIndex=2\r\n"
-              "\r\n");
+              "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nNewCards=20\r\n"
+              "TargetRecall=90\r\n\r\n");
 }
 
 TEST_F(FileHandlerTest, TheOpenDialogIsAskedAndCancelOpensNothing)

@@ -1,5 +1,5 @@
-#include "App_FileHandler.h"
 #include "App_ErrorBox.h"
+#include "App_FileHandler.h"
 #include "App_MainForm.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
@@ -94,7 +94,7 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
     for (QAction* menu : form.menuBar()->actions())
         menus << menu->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "E&xam", "&Tools", "&Help"}));
-    EXPECT_EQ(form.findChild<QToolBar*>()->actions().size(), 15); // 11 buttons, 4 separators
+    EXPECT_EQ(form.findChild<QToolBar*>()->actions().size(), 16); // 12 buttons, 4 separators
 }
 
 TEST_F(MainFormTest, AFailingCommandStillRefreshesAndRestoresTheCursor)
