@@ -9,12 +9,15 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <map>
 
 namespace
 {
@@ -232,6 +235,25 @@ TEST_F(ProgressDialogTest, ButtonsRunTheirCommandsAndForgettingReloads)
     Dialog.Request.ExportReviews = [] { throw EError("The program could not write the file."); };
     Execute([this] { QTest::mouseClick(Dialog.GetExportButton(), Qt::LeftButton); });
     EXPECT_EQ(Desktop.Errors, (std::vector<std::string>{"The program could not write the file."}));
+}
+
+TEST_F(ProgressDialogTest, EveryAltLetterHasOneOwner)
+{
+    QStringList captions;
+    for (const QAbstractButton* button : Dialog.findChildren<QAbstractButton*>())
+        captions << button->text();
+    for (const QLabel* label : Dialog.findChildren<QLabel*>())
+        if (label->buddy())
+            captions << label->text();
+    for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+        captions << Dialog.GetPages()->tabText(page);
+    std::map<int, QStringList> owners;
+    for (const QString& caption : captions)
+        if (const QKeySequence letter = QKeySequence::mnemonic(caption); !letter.isEmpty())
+            owners[letter[0].toCombined()] << caption;
+    EXPECT_EQ(owners.size(), 7u);
+    for (const auto& [letter, texts] : owners)
+        EXPECT_EQ(texts.size(), 1) << texts.join(", ").toStdString();
 }
 
 TEST_F(ProgressDialogTest, ChartsFollowADarkPalette)
