@@ -5,7 +5,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 
           libgtest-dev libbenchmark-dev xvfb xdotool xclip x11-utils imagemagick liblnk-utils
           fonts-dejavu-core python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11
           desktop-file-utils appstream dpkg-dev file man-db
-          libsqlite3-dev sqlite3 libxxhash-dev qt6-charts-dev qt6-multimedia-dev
+          libsqlite3-dev sqlite3 libxxhash-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev
           gstreamer1.0-plugins-good qt6-image-formats-plugins orca speech-dispatcher espeak-ng
           clang-14)
 missing=()

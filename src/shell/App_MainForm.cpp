@@ -4,6 +4,7 @@
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
 #include "App_ImportHandler.h"
+#include "App_ProgressHandler.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
 #include "App_ToolsHandler.h"
@@ -146,6 +147,9 @@ constexpr TActionInfo ActionTable[TAppMainForm::ActionCount] = {
      QT_TRANSLATE_NOOP("TAppMainForm", "Import cards from another program"), "", -1, false},
     {FileExportAction, "FileExportAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Export..."),
      QT_TRANSLATE_NOOP("TAppMainForm", "Export the cards as CSV or TSV"), "", -1, false},
+    {ExamProgressAction, "ExamProgressAction", "Exam",
+     QT_TRANSLATE_NOOP("TAppMainForm", "Pro&gress..."),
+     QT_TRANSLATE_NOOP("TAppMainForm", "Progress"), "Ctrl+G", -1, false},
 };
 
 constexpr bool RowsInIdOrder()
@@ -311,9 +315,9 @@ void TAppMainForm::CreateMenus()
     }
     AddMenu(nullptr, "&View",
             {ViewToolbarAction, ViewStatusBarAction, Separator, ViewCustomizeAction});
-    QMenu* exam =
-        AddMenu(nullptr, "E&xam",
-                {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator});
+    QMenu* exam = AddMenu(nullptr, "E&xam",
+                          {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator,
+                           ExamProgressAction, Separator});
     AddMenu(exam, "&Move", {ExamMoveGoBackAction, ExamMoveGoForwardAction});
     exam->addSeparator();
     AddMenu(exam, "&Rules",
@@ -456,6 +460,8 @@ void TAppMainForm::BindProgressActions()
     };
     BindOperation(ExamRepeatRetriedCardsAction, file, &TFileHandler::RepeatRetriedCards,
                   &TFileHandler::CanRepeatRetriedCards);
+    BindOperation(ExamProgressAction, FProgressHandler.get(), &TProgressHandler::ShowProgress,
+                  &TProgressHandler::CanShowProgress);
 }
 
 void TAppMainForm::BindBarToggle(TActionId id, bool TControlOptions::*flag)
@@ -531,12 +537,14 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
         FImportHandler = std::make_unique<TImportHandler>(
             [this](const std::string& deck) { FFileHandler->OpenFile(deck); },
             [this] { return FFileHandler->GetFileName(); });
+        FProgressHandler = std::make_unique<TProgressHandler>(FFileHandler.get());
         FSettingsHandler = std::make_unique<TSettingsHandler>(
             settingsFileName.empty() ? TSettingsHandler::DefaultFileName() : settingsFileName);
         FSettingsHandler->AddHandler(FFileHandler.get());
         FSettingsHandler->AddHandler(FViewHandler.get());
         FSettingsHandler->AddHandler(FToolsHandler.get());
         FSettingsHandler->AddHandler(FHelpHandler.get());
+        FSettingsHandler->AddHandler(FProgressHandler.get());
         FSettingsHandler->AddHandler(FSettingsHandler.get());
         FUpdateNotifier = std::make_unique<TUpdateNotifier>();
         FUpdateNotifier->OnNotify = [this](TObject*) { NotifierNotify(); };
@@ -557,6 +565,7 @@ void TAppMainForm::DestroyHandlers()
     FUpdateNotifier.reset();
     FSettingsHandler.reset();
     FImportHandler.reset();
+    FProgressHandler.reset();
     FHelpHandler.reset();
     FToolsHandler.reset();
     FViewHandler.reset();

@@ -17,6 +17,7 @@ struct TControlOptions;
 class THelpHandler;
 class TImportHandler;
 class TMainView;
+class TProgressHandler;
 class TSettingsHandler;
 class TSimpleStatusBar;
 class TToolsHandler;
@@ -76,6 +77,7 @@ public:
         ExamRepeatRetriedCardsAction,
         FileImportAction,
         FileExportAction,
+        ExamProgressAction,
         ActionCount
     };
 
@@ -109,6 +111,7 @@ public:
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
     TSettingsHandler* GetSettingsHandler() const { return FSettingsHandler.get(); }
     TImportHandler* GetImportHandler() const { return FImportHandler.get(); }
+    TProgressHandler* GetProgressHandler() const { return FProgressHandler.get(); }
     TUpdateNotifier* GetUpdateNotifier() const { return FUpdateNotifier.get(); }
     TSimpleStatusBar* GetStatusBar() const { return FStatusBar; }
     const std::vector<std::string>& GetDroppedFiles() const { return FDroppedFiles; }
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<TViewHandler> FViewHandler;
     std::unique_ptr<TToolsHandler> FToolsHandler;
     std::unique_ptr<THelpHandler> FHelpHandler;
+    std::unique_ptr<TProgressHandler> FProgressHandler;
     std::unique_ptr<TSettingsHandler> FSettingsHandler;
     std::unique_ptr<TImportHandler> FImportHandler;
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;

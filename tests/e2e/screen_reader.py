@@ -3,6 +3,8 @@
 
   screen_reader.py ready             true once the accessibility registry answers
   screen_reader.py text NAME         prints the text of the program's object named NAME
+  screen_reader.py has NAME          true when an object of the program is named NAME; the
+                                     cells of tables are not visited, so it answers quickly
   screen_reader.py listen FILE       appends each text change spoken anywhere to FILE, as
                                      "insert<TAB>name of the object<TAB>text", until killed
 """
@@ -38,6 +40,18 @@ def text_of(name):
     sys.exit(1)
 
 
+def has_name(node, name):
+    if node.name == name:
+        return True
+    if node.getRole() == pyatspi.ROLE_TABLE:
+        return False
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None and has_name(child, name):
+            return True
+    return False
+
+
 def listen(path):
     out = open(path, "a", buffering=1, encoding="utf-8")
 
@@ -57,6 +71,8 @@ def main():
         pyatspi.Registry.getDesktop(0)
     elif command == "text":
         print(text_of(sys.argv[2]))
+    elif command == "has":
+        sys.exit(0 if has_name(application(), sys.argv[2]) else 1)
     elif command == "listen":
         listen(sys.argv[2])
 

@@ -1,0 +1,139 @@
+#include "App_ProgressStatistics.h"
+
+#include "App_LearningDays.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Later than any date the record can hold honestly (1 January 2200).
+constexpr std::int64_t LatestTime = 7258118400000;
+
+int StabilityClass(double stability)
+{
+    const auto& bounds = TProgressStatistics::StabilityBounds;
+    return static_cast<int>(std::upper_bound(bounds.begin(), bounds.end(), stability) -
+                            bounds.begin());
+}
+
+bool HarderFirst(const THardCard& left, const THardCard& right)
+{
+    if (left.Lapses != right.Lapses)
+        return left.Lapses > right.Lapses;
+    if (left.Difficulty != right.Difficulty)
+        return left.Difficulty > right.Difficulty;
+    return left.CardIndex < right.CardIndex;
+}
+} // namespace
+
+TProgressStatistics::TProgressStatistics(const TProgressInput& input)
+    : FStability(StabilityBounds.size() + 1, 0)
+{
+    const TLearningDays days(input.Now, input.Zone);
+    FToday = days.GetToday();
+    std::vector<THardCard> reviewed;
+    for (std::size_t index = 0; index < input.DeckKeys.size(); ++index)
+    {
+        const auto& row = index < input.States.size() ? input.States[index] : std::nullopt;
+        const TCardStateRow* state = row && IsUsable(*row) ? &*row : nullptr;
+        CountCard(state, days, input);
+        if (state)
+            reviewed.push_back({static_cast<int>(index), state->Lapses, state->Difficulty,
+                                state->LastReview, state->Due});
+    }
+    CountReviews(input, days);
+    PickHardest(reviewed, input.DeckKeys);
+}
+
+void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningDays& days,
+                                    const TProgressInput& input)
+{
+    ++FCounts.Cards;
+    if (!state)
+    {
+        ++FCounts.New;
+        return;
+    }
+    ++(state->Stability < KnownStability ? FCounts.Learning : FCounts.Known);
+    FCounts.Lapsed += state->Lapses > 0;
+    // The exam takes what is due up to and including the next 04:00. Beyond the forecast no
+    // day needs telling apart.
+    const int dueDay = state->Due > days.DayStart(ForecastDays)
+                           ? ForecastDays
+                           : std::max(0, days.DayOf(state->Due - 1));
+    FCounts.DueToday += dueDay == 0;
+    FCounts.DueWeek += dueDay < 7;
+    if (dueDay < ForecastDays)
+        ++FForecast[static_cast<std::size_t>(dueDay)];
+    ++FStability[static_cast<std::size_t>(StabilityClass(state->Stability))];
+    if (input.Recall)
+    {
+        const int elapsed = std::max(0, -days.DayOf(state->LastReview));
+        FRecallSum += input.Recall(*state, elapsed);
+        ++FPredictedCards;
+    }
+}
+
+void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearningDays& days)
+{
+    const std::int64_t from = days.DayStart(1 - HistoryDays);
+    for (const TReviewEntry& row : input.Reviews)
+    {
+        if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed || !IsUsable(row))
+            continue;
+        const int day = days.DayOf(row.Id) + HistoryDays - 1;
+        ++FReviewsByDay[static_cast<std::size_t>(day)][static_cast<std::size_t>(row.Grade - 1)];
+        if (row.ElapsedDays >= 1)
+        {
+            ++FTrueRecall.Reviews;
+            FTrueRecall.Recalled += row.Grade != 1;
+        }
+    }
+}
+
+void TProgressStatistics::PickHardest(std::vector<THardCard>& reviewed,
+                                      const std::vector<TCardKey>& keys)
+{
+    // Twins (cards with one key) share one record: the list names the first of them only.
+    // Twins are rare, so a few more than needed are sorted, and more only when twins took
+    // their places.
+    for (std::size_t sorted = HardestCount;; sorted *= 2)
+    {
+        const std::size_t count = std::min(sorted, reviewed.size());
+        std::partial_sort(reviewed.begin(), reviewed.begin() + static_cast<std::ptrdiff_t>(count),
+                          reviewed.end(), HarderFirst);
+        FHardest.clear();
+        std::vector<TCardKey> named;
+        for (std::size_t index = 0; index < count && FHardest.size() < HardestCount; ++index)
+        {
+            const TCardKey& key = keys[static_cast<std::size_t>(reviewed[index].CardIndex)];
+            if (std::find(named.begin(), named.end(), key) != named.end())
+                continue;
+            named.push_back(key);
+            FHardest.push_back(reviewed[index]);
+        }
+        if (FHardest.size() == HardestCount || count == reviewed.size())
+            return;
+    }
+}
+
+double TProgressStatistics::PredictedRecall() const
+{
+    return HasPredictedRecall() ? FRecallSum / FPredictedCards : 0.0;
+}
+
+bool TProgressStatistics::IsUsable(const TCardStateRow& row)
+{
+    // The exam's due list takes the same rows, so that the window agrees with what it starts.
+    return std::isfinite(row.Stability) && row.Stability >= 0.001 && row.Stability <= 36500 &&
+           std::isfinite(row.Difficulty) && row.Difficulty >= 1 && row.Difficulty <= 10 &&
+           row.LastReview >= 0 && row.LastReview <= LatestTime && row.Due >= 0 &&
+           row.Due <= LatestTime && row.Reps >= 0 && row.Lapses >= 0;
+}
+
+bool TProgressStatistics::IsUsable(const TReviewEntry& row)
+{
+    return row.Id > 0 && row.Id <= LatestTime && row.Grade >= 1 && row.Grade <= Grades &&
+           row.ElapsedDays >= 0 && row.Duration >= 0;
+}

@@ -1,0 +1,56 @@
+#include "App_ReviewExport.h"
+
+#include "App_LearningDays.h"
+#include "App_ProgressStatistics.h"
+#include "Tovi_wholefiles.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+
+std::uint64_t LeadingBits(const TCardKey& key)
+{
+    std::uint64_t value = 0;
+    for (std::size_t index = 0; index < 8; ++index)
+        value = (value << 8) | key[index];
+    return value;
+}
+} // namespace
+
+std::int64_t TReviewExport::CardId(const TCardKey& key, bool reversed)
+{
+    // 61 bits of the key, one of the direction, and one added: from 1 to 2^62.
+    return static_cast<std::int64_t>(((LeadingBits(key) >> 3) << 1 | (reversed ? 1 : 0)) + 1);
+}
+
+std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZone& zone)
+{
+    std::erase_if(reviews,
+                  [](const TReviewEntry& row) { return !TProgressStatistics::IsUsable(row); });
+    std::stable_sort(reviews.begin(), reviews.end(),
+                     [](const TReviewEntry& left, const TReviewEntry& right)
+                     { return left.Id < right.Id; });
+    const TLearningDays days(reviews.empty() ? 0 : reviews.back().Id, zone);
+    std::unordered_map<std::int64_t, int> lastDay; // card id to the day of its last review
+    std::string text = std::string(Header) + "\r\n";
+    for (const TReviewEntry& row : reviews)
+    {
+        const std::int64_t id = CardId(row.Key, row.Reversed);
+        const int day = days.DayOf(row.Id);
+        const auto [last, first] = lastDay.try_emplace(id, day);
+        const int state = first ? 0 : last->second == day ? 1 : 2;
+        last->second = day;
+        text += std::to_string(id) + ',' + std::to_string(row.Id) + ',' +
+                std::to_string(row.Grade) + ',' + std::to_string(state) + ',' +
+                std::to_string(row.Duration) + "\r\n";
+    }
+    return text;
+}
+
+bool TReviewExport::WriteToFile(const std::string& fileName,
+                                const std::vector<TReviewEntry>& reviews, const QTimeZone& zone)
+{
+    return TryWriteWholeFile(fileName, Text(reviews, zone));
+}

@@ -1,0 +1,116 @@
+#include "App_ProgressTables.h"
+
+#include "App_ProgressStatistics.h"
+#include "Tovi_programfiles.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStandardItemModel>
+
+namespace
+{
+const char* const StabilityClasses[] = {"Under 1 day",  "1 to 3 days",         "3 to 7 days",
+                                        "1 to 3 weeks", "3 weeks to 3 months", "3 months to 1 year",
+                                        "1 to 3 years", "3 years or more"};
+
+QStandardItemModel* Table(const QStringList& headings, QObject* parent)
+{
+    auto* model = new QStandardItemModel(0, static_cast<int>(headings.size()), parent);
+    model->setHorizontalHeaderLabels(headings);
+    return model;
+}
+
+QStandardItem* Cell(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem* Cell(int number)
+{
+    QStandardItem* item = Cell(QString::number(number));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QString DayName(QDate today, int day)
+{
+    const QString date = QLocale().toString(today.addDays(day), QLocale::ShortFormat);
+    if (day == 0)
+        return QStringLiteral("Today, %1").arg(date);
+    if (day == 1)
+        return QStringLiteral("Tomorrow, %1").arg(date);
+    if (day == -1)
+        return QStringLiteral("Yesterday, %1").arg(date);
+    return date;
+}
+
+QString Moment(std::int64_t ms)
+{
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
+}
+} // namespace
+
+QStandardItemModel* TProgressTables::Forecast(const TProgressStatistics& statistics,
+                                              QObject* parent)
+{
+    QStandardItemModel* model = Table({QStringLiteral("Day"), QStringLiteral("Cards due")}, parent);
+    for (int day = 0; day < TProgressStatistics::ForecastDays; ++day)
+    {
+        QString name = DayName(statistics.Today(), day);
+        if (day == 0)
+            name += QStringLiteral(" (with overdue)");
+        model->appendRow({Cell(name), Cell(statistics.Forecast()[static_cast<std::size_t>(day)])});
+    }
+    return model;
+}
+
+QStandardItemModel* TProgressTables::Reviews(const TProgressStatistics& statistics, QObject* parent)
+{
+    QStandardItemModel* model =
+        Table({QStringLiteral("Day"), QStringLiteral("Again"), QStringLiteral("Hard"),
+               QStringLiteral("Good"), QStringLiteral("Total")},
+              parent);
+    // Newest first: today is what a learner looks for.
+    for (int day = TProgressStatistics::HistoryDays - 1; day >= 0; --day)
+    {
+        const auto& grades = statistics.ReviewsByDay()[static_cast<std::size_t>(day)];
+        model->appendRow(
+            {Cell(DayName(statistics.Today(), day - TProgressStatistics::HistoryDays + 1)),
+             Cell(grades[0]), Cell(grades[1]), Cell(grades[2]),
+             Cell(grades[0] + grades[1] + grades[2])});
+    }
+    return model;
+}
+
+QStandardItemModel* TProgressTables::Stability(const TProgressStatistics& statistics,
+                                               QObject* parent)
+{
+    QStandardItemModel* model =
+        Table({QStringLiteral("Stability"), QStringLiteral("Cards")}, parent);
+    for (std::size_t index = 0; index < std::size(StabilityClasses); ++index)
+        model->appendRow({Cell(QString::fromLatin1(StabilityClasses[index])),
+                          Cell(statistics.StabilityClasses()[index])});
+    return model;
+}
+
+QStandardItemModel* TProgressTables::Hardest(const TProgressStatistics& statistics,
+                                             const std::function<std::string(int)>& question,
+                                             QObject* parent)
+{
+    QStandardItemModel* model =
+        Table({QStringLiteral("Question"), QStringLiteral("Lapses"), QStringLiteral("Difficulty"),
+               QStringLiteral("Last review"), QStringLiteral("Due")},
+              parent);
+    for (const THardCard& card : statistics.Hardest())
+    {
+        QStandardItem* first = Cell(TextToQt(question(card.CardIndex)));
+        first->setData(card.CardIndex, CardIndexRole);
+        QStandardItem* difficulty = Cell(QString::number(card.Difficulty, 'f', 1));
+        difficulty->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->appendRow({first, Cell(card.Lapses), difficulty, Cell(Moment(card.LastReview)),
+                          Cell(Moment(card.Due))});
+    }
+    return model;
+}
