@@ -1,5 +1,6 @@
 #include "App_ToolsDialog.h"
 
+#include "Tovi_designsizes.h"
 #include "Tovi_programfiles.h"
 #include "ui_App_ToolsDialog.h"
 
@@ -19,6 +20,7 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppToolsDialog>())
 {
     FUi->setupUi(this);
+    ApplyDesignSize(*this, {431, 161});
     connect(FUi->BrowseButton, &QPushButton::clicked, this, &TAppToolsDialog::Field13Click);
     FBrowseDialog.Title = "Editor File";
     FBrowseDialog.Filter = EditorFileFilter;
