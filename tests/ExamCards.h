@@ -34,6 +34,7 @@ inline std::unique_ptr<TNimbaCards> MakeNumberedCards(int count)
 {
     std::vector<TTestCard> cards;
     for (int i = 1; i <= count; ++i)
-        cards.push_back({std::to_string(i), "A" + std::to_string(i), "", ""});
+        // Appended, not prefixed: GCC 12's -Wrestrict misreads a prefix added to a temporary.
+        cards.push_back({std::to_string(i), std::string("A").append(std::to_string(i)), "", ""});
     return MakeDeckCards(cards);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_App_ExamRulesDialog.h"
 
+#include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "Tovi_exceptions.h"
 
@@ -16,7 +17,7 @@ TAppExamRulesDialog::TAppExamRulesDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppExamRulesDialog>())
 {
     FUi->setupUi(this);
-    setFixedSize(size());
+    ApplyDesignSize(*this, {431, 311});
     for (QCheckBox* box : {FUi->Field13, FUi->Field14, FUi->Field15})
         connect(box, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     FUi->Field17->installEventFilter(this);

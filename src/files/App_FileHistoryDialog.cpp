@@ -2,6 +2,7 @@
 
 #include "App_ErrorBox.h"
 #include "App_FileHistory.h"
+#include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_programfiles.h"
@@ -43,6 +44,7 @@ TAppFileHistoryDialog::TAppFileHistoryDialog(QWidget* parent)
 {
     Q_INIT_RESOURCE(App_HistoryImages);
     FUi->setupUi(this);
+    ApplyDesignSize(*this, {451, 346});
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     FUi->Field11->addActions({FUi->NewAction, Separator(this), FUi->CopyAction, FUi->DeleteAction,
                               FUi->PackAction, Separator(this), FUi->ExploreAction});

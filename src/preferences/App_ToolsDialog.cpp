@@ -1,5 +1,6 @@
 #include "App_ToolsDialog.h"
 
+#include "Tovi_designsizes.h"
 #include "Tovi_programfiles.h"
 #include "ui_App_ToolsDialog.h"
 
@@ -22,6 +23,7 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppToolsDialog>())
 {
     FUi->setupUi(this);
+    ApplyDesignSize(*this, {431, 161});
     // The box's own editor is what a screen reader meets.
     FUi->TargetRecallSpinBox->findChild<QLineEdit*>()->setAccessibleName(
         FUi->TargetRecallSpinBox->accessibleName());

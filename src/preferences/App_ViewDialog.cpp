@@ -1,5 +1,6 @@
 #include "App_ViewDialog.h"
 
+#include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "ui_App_ViewDialog.h"
 
@@ -11,6 +12,7 @@ TAppViewDialog::TAppViewDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppViewDialog>())
 {
     FUi->setupUi(this);
+    ApplyDesignSize(*this, {431, 296});
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(FUi->BackgroundColorButton, &QPushButton::clicked, this,
             [this] { EditColor(QPalette::Window, &TMessageOptions::BackgroundColor); });

@@ -10,6 +10,7 @@
 #include "App_ToolsHandler.h"
 #include "App_ViewHandler.h"
 #include "App_Views.h"
+#include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "Tovi_filedrop.h"
 #include "ui_App_MainForm.h"
@@ -19,8 +20,10 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QShortcutEvent>
@@ -198,6 +201,21 @@ bool AcceptDropAsCopy(QDropEvent& event)
     return true;
 }
 
+// A ticked rule plainly pressed: a frame in the selection colour around a tint of it, so that
+// it shows on a light and on a dark theme and the image keeps its contrast; an unticked button
+// keeps the style's own flat look.
+QString TickedButtonStyle(const QPalette& palette)
+{
+    const QColor frame = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Button);
+    const auto mix = [&](int (QColor::*part)() const)
+    { return (base.*part)() + ((frame.*part)() - (base.*part)()) * 2 / 5; };
+    const QColor tint(mix(&QColor::red), mix(&QColor::green), mix(&QColor::blue));
+    return QStringLiteral("QToolButton:checked { background: %1; border: 1px solid %2; "
+                          "border-radius: 3px; }")
+        .arg(tint.name(), frame.name());
+}
+
 } // namespace
 
 TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::string& historyFileName,
@@ -205,6 +223,8 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     : QMainWindow(parent), FUi(std::make_unique<Ui::AppMainForm>())
 {
     FUi->setupUi(this);
+    // The design size grows with a larger desktop font; a saved placement comes later.
+    resize(ScaledDesignSize(*this, {504, 357}).expandedTo(size()));
     FStatusBar = new TSimpleStatusBar(this);
     setStatusBar(FStatusBar);
     TDesktop::SetMainWindow(this);
@@ -272,13 +292,33 @@ void TAppMainForm::CreateExamButtons()
         button->setDefaultAction(FActions[id]);
         button->installEventFilter(this);
     }
+    FUi->MessageArea->installEventFilter(this);
+}
+
+bool TAppMainForm::IsProceedKey(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress ||
+        (watched != FUi->MessageArea && watched != FUi->ProceedButton))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+            key->key() == Qt::Key_Enter);
 }
 
 bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // One key goes on through a drill. A held key does not race through the cards.
+    if (IsProceedKey(watched, event))
+    {
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            FActions[ExamProceedAction]->trigger();
+        return true;
+    }
     // A button's own Alt letter animates the press for a tenth of a second before it acts:
     // the exam is driven by these keys, so they act at once.
-    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+    if (event->type() == QEvent::Shortcut && watched != FUi->MessageArea &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous())
     {
         static_cast<QAbstractButton*>(watched)->click();
         return true;
@@ -354,6 +394,7 @@ void TAppMainForm::CreateToolbar()
         else
             FUi->ToolBar->addAction(FActions[item]);
     }
+    FUi->ToolBar->setStyleSheet(TickedButtonStyle(FUi->ToolBar->palette()));
 }
 
 void TAppMainForm::ShowMessageMenu(const QPoint& position)
@@ -409,7 +450,15 @@ void TAppMainForm::BindActions()
                   &TFileHandler::CanCopyMessages);
     BindOperation(EditInformationAction, file, &TFileHandler::ShowInformation,
                   &TFileHandler::CanShowInformation);
-    BindOperation(ExamStartAction, file, &TFileHandler::StartExam, &TFileHandler::CanStartExam);
+    Bind(
+        ExamStartAction,
+        [this, file]
+        {
+            // There a screen reader goes on reading the new text, and Space goes on.
+            FUi->MessageArea->setFocus();
+            file->StartExam();
+        },
+        [file] { return file->CanStartExam(); });
     BindOperation(ExamStopAction, file, &TFileHandler::StopExam, &TFileHandler::CanStopExam);
     BindOperation(ExamRulesDetailsAction, file, &TFileHandler::EditExamRules,
                   &TFileHandler::CanEditExamRules);

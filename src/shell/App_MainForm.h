@@ -146,6 +146,8 @@ private:
     void BindOtherActions();
     void BindRuleToggle(TActionId id, bool TExamRules::*flag);
     void CreateExamButtons();
+    // Space or Enter in the message area or on Proceed: the key that goes on.
+    bool IsProceedKey(QObject* watched, QEvent* event) const;
     void CreateMenus();
     void CreateToolbar();
     QMenu* AddMenu(QMenu* parent, const char* caption, std::initializer_list<int> items);

@@ -168,7 +168,11 @@ bool TDesktop::ExecuteFontDialog(QFont& font)
     // Preset with the typeface the font really resolves to: an alias such as "Serif" lists
     // no bold styles in the dialog, which would then drop the font's boldness.
     QFont preset = font;
-    preset.setFamily(QFontInfo(font).family());
+    const QFontInfo resolved(font);
+    preset.setFamily(resolved.family());
+    // The dialog finds a style by its name only; without one it falls back to a style of its
+    // own choosing (DejaVu Sans: "Oblique"), and OK would then change the font.
+    preset.setStyleName(resolved.styleName());
     QFontDialog dialog(preset, MainWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     LeaveOutFontEffects(dialog);

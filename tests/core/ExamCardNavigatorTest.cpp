@@ -25,7 +25,12 @@ std::string Join(const TTypedObjectList<TExamCard>& list)
 {
     std::string text;
     for (const TExamCard* card : list)
-        text += (text.empty() ? "" : " ") + Question(card);
+    {
+        // Appending in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
+        if (!text.empty())
+            text += ' ';
+        text += Question(card);
+    }
     return text;
 }
 

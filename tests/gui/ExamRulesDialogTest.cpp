@@ -1,5 +1,6 @@
 #include "App_ExamRulesDialog.h"
 #include "TestDesktop.h"
+#include "Tovi_designsizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -295,7 +296,9 @@ TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
     EXPECT_EQ(dialog, GetAppExamRulesDialog());
     EXPECT_EQ(dialog->windowTitle(), "Details");
-    EXPECT_EQ(dialog->size(), QSize(431, 341));
+    // The design size at least, grown with the font.
+    EXPECT_EQ(dialog->minimumSize(), dialog->size());
+    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 311})));
     EXPECT_EQ(dialog->findChild<QGroupBox*>("Field1")->title(), "Rules");
 }
 } // namespace

@@ -77,8 +77,11 @@ TEST(FileDrop, RefusesEverythingButADropOfLocalFiles)
         {"no addresses", &emptyDrop},
     };
     for (const auto& [name, event] : cases)
-        EXPECT_EQ(ErrorMessageOf<EFileDropError>([event] { TFileDrop drop(*event); }), MakeMessage)
+    {
+        const QEvent* tried = event; // clang 14 cannot capture a structured binding
+        EXPECT_EQ(ErrorMessageOf<EFileDropError>([tried] { TFileDrop drop(*tried); }), MakeMessage)
             << name;
+    }
 }
 
 TEST(FileDrop, GivesEveryPathAndRefusesIndexesOutsideTheDrop)

@@ -1,0 +1,136 @@
+// One key goes on through a drill: Space and Enter where the user's focus is after F2.
+#include "App_FileHandler.h"
+#include "App_MainForm.h"
+#include "App_Views.h"
+#include "TempFolder.h"
+#include "TestDesktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const char* const TwoCards = "[Card]\r\nQuestion.Text=France\r\nAnswer.Text=Paris\r\nHint=Seine\r\n"
+                             "[Card]\r\nQuestion.Text=Norway\r\nAnswer.Text=Oslo\r\n";
+
+class DrillKeysTest : public ::testing::Test
+{
+protected:
+    TTempFolder Folder;
+    TTestDesktop Desktop;
+    TScopedTestDesktop Scope{Desktop};
+    TAppMainForm Form{Folder.File("Settings.ini"), Folder.File("History.ini")};
+
+    DrillKeysTest()
+    {
+        TExamRules rules = Form.GetFileHandler()->GetExamRules();
+        rules.Shuffle = false;
+        Form.GetFileHandler()->SetExamRules(rules);
+        Form.GetFileHandler()->OpenFile(Folder.Write("Deck.txt", TwoCards));
+        Form.show();
+        Form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        QCoreApplication::sendPostedEvents(&Form);
+    }
+
+    QWidget* Child(const char* name) { return Form.findChild<QWidget*>(name); }
+    std::string Messages() { return Form.GetMainView()->GetMessages(); }
+
+    // F2 as the user presses it, through the window's shortcut.
+    void PressStart()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCoreApplication::sendPostedEvents(&Form);
+    }
+
+    void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(widget, key, modifiers);
+        QCoreApplication::sendPostedEvents(&Form);
+    }
+};
+
+TEST_F(DrillKeysTest, StartLeavesTheFocusInTheMessageArea)
+{
+    Child("HintButton")->setFocus();
+    PressStart();
+    ASSERT_TRUE(Form.GetFileHandler()->IsExamRunning());
+    EXPECT_EQ(QApplication::focusWidget(), Child("MessageArea"));
+}
+
+struct TKeyCase
+{
+    const char* Name;
+    const char* Widget;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Expected; // what the area then holds after the question
+};
+
+class DrillKeyCases : public DrillKeysTest, public testing::WithParamInterface<TKeyCase>
+{
+};
+
+TEST_P(DrillKeyCases, GoOnOrPressTheFocusedButton)
+{
+    const TKeyCase& c = GetParam();
+    PressStart();
+    const std::string question = "Q. France\r\n";
+    ASSERT_EQ(Messages(), question);
+    Child(c.Widget)->setFocus();
+    Press(Child(c.Widget), c.Key, c.Modifiers);
+    EXPECT_EQ(Messages(), c.Expected);
+}
+
+const std::string Answered = "Q. France\r\n\r\nA. Paris\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrillKeyCases,
+    testing::Values(
+        TKeyCase{"SpaceInTheArea", "MessageArea", Qt::Key_Space, {}, Answered.c_str()},
+        TKeyCase{"EnterInTheArea", "MessageArea", Qt::Key_Return, {}, Answered.c_str()},
+        TKeyCase{"KeypadEnterInTheArea", "MessageArea", Qt::Key_Enter, Qt::KeypadModifier,
+                 Answered.c_str()},
+        TKeyCase{"SpaceOnProceed", "ProceedButton", Qt::Key_Space, {}, Answered.c_str()},
+        TKeyCase{"EnterOnProceed", "ProceedButton", Qt::Key_Return, {}, Answered.c_str()},
+        TKeyCase{
+            "SpaceOnHint", "HintButton", Qt::Key_Space, {}, "Q. France\r\n\r\nHint: Seine\r\n"},
+        TKeyCase{"SpaceOnRetry", "RetryButton", Qt::Key_Space, {}, "Q. Norway\r\n"},
+        // Chords are not the key that goes on.
+        TKeyCase{"CtrlSpaceInTheArea", "MessageArea", Qt::Key_Space, Qt::ControlModifier,
+                 "Q. France\r\n"},
+        TKeyCase{"ShiftEnterInTheArea", "MessageArea", Qt::Key_Return, Qt::ShiftModifier,
+                 "Q. France\r\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DrillKeysTest, SpaceDrillsTheWholeDeckAndEndsTheExam)
+{
+    PressStart();
+    for (int press = 0; press < 5; ++press)
+        Press(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(Form.GetFileHandler()->IsExamRunning());
+    EXPECT_EQ(Messages(), "Done.\r\n");
+    // With nothing to go on to, the key does nothing and shows no error.
+    Press(Child("MessageArea"), Qt::Key_Space);
+    EXPECT_EQ(Messages(), "Done.\r\n");
+    EXPECT_TRUE(Desktop.Errors.empty());
+}
+
+TEST_F(DrillKeysTest, AHeldKeyGoesOnOnce)
+{
+    PressStart();
+    QTest::sendKeyEvent(QTest::KeyAction::Press, Child("MessageArea"), Qt::Key_Space, ' ',
+                        Qt::NoModifier);
+    QCoreApplication::sendPostedEvents(&Form);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(Child("MessageArea"), &repeat);
+    QCoreApplication::sendPostedEvents(&Form);
+    EXPECT_EQ(Messages(), Answered);
+}
+} // namespace
