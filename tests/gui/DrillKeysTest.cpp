@@ -115,10 +115,11 @@ TEST_F(DrillKeysTest, SpaceDrillsTheWholeDeckAndEndsTheExam)
     for (int press = 0; press < 5; ++press)
         Press(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_FALSE(Form.GetFileHandler()->IsExamRunning());
-    EXPECT_EQ(Messages(), "Done.\r\n");
+    const std::string ended = Messages();
+    EXPECT_TRUE(ended.starts_with("Done.\r\n\r\n2 cards answered")) << ended;
     // With nothing to go on to, the key does nothing and shows no error.
     Press(Child("MessageArea"), Qt::Key_Space);
-    EXPECT_EQ(Messages(), "Done.\r\n");
+    EXPECT_EQ(Messages(), ended);
     EXPECT_TRUE(Desktop.Errors.empty());
 }
 
