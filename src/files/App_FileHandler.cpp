@@ -523,6 +523,8 @@ void TFileHandler::OpenPageFile(const std::string& fileName)
     std::filesystem::path path(fileName);
     if (path.is_relative() && IsOpen())
         path = (std::filesystem::path(FFileName).parent_path() / path).lexically_normal();
+    if (FView->ShowPageFile(path.string()))
+        return;
     // The deck may come from anywhere: never hand code to the desktop to run.
     if (IsSafeToOpen(path.string()))
         Desktop().OpenDocument(path.string());

@@ -1,6 +1,7 @@
 #include "App_Views.h"
 
 #include "App_Announcer.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "Tovi_programfiles.h"
 
@@ -17,8 +18,9 @@ constexpr std::size_t ShownLineLimit = 100000;
 constexpr std::size_t LongText = std::size_t(1) << 20;
 } // namespace
 
-TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar)
-    : FWindow(window), FMessageArea(messageArea), FStatusBar(statusBar),
+TMainView::TMainView(QWidget* window, QPlainTextEdit* messageArea, TMediaView* mediaView,
+                     TSimpleStatusBar* statusBar)
+    : FWindow(window), FMessageArea(messageArea), FMediaView(mediaView), FStatusBar(statusBar),
       FAnnouncer(new TAnnouncer(statusBar))
 {
 }
@@ -53,6 +55,12 @@ void TMainView::AddBlankLine()
 void TMainView::ClearMessages()
 {
     SetMessages(std::string());
+    FMediaView->Clear();
+}
+
+bool TMainView::ShowPageFile(const std::string& path)
+{
+    return FMediaView->ShowFile(path);
 }
 
 void TMainView::SetCaption(const std::string& text)

@@ -9,20 +9,25 @@
 class QPlainTextEdit;
 class QWidget;
 class TAnnouncer;
+class TMediaView;
 class TSimpleStatusBar;
 
 // The handlers' only access to the window's caption, message area and status bar.
 class TMainView : public TObject
 {
 public:
-    TMainView(QWidget* window, QPlainTextEdit* messageArea, TSimpleStatusBar* statusBar);
+    TMainView(QWidget* window, QPlainTextEdit* messageArea, TMediaView* mediaView,
+              TSimpleStatusBar* statusBar);
 
     virtual void AddMessage(const std::string& text);
     // One line of a prefix and a value ("Q. " and a question), the value copied only once:
     // it may be very long.
     void AddMessage(std::string_view prefix, std::string_view value);
     virtual void AddBlankLine();
+    // Also takes away the picture or sound of the card gone.
     virtual void ClearMessages();
+    // Shows or plays a page's file in the window; false when the desktop is to open it.
+    virtual bool ShowPageFile(const std::string& path);
 
     void SetCaption(const std::string& text);
     const std::string& GetMessages() const;
@@ -35,6 +40,7 @@ private:
 
     QWidget* FWindow;
     QPlainTextEdit* FMessageArea;
+    TMediaView* FMediaView;
     TSimpleStatusBar* FStatusBar;
     // Owned by the status bar, inside which it tells a screen reader what is new.
     TAnnouncer* FAnnouncer;

@@ -40,13 +40,16 @@ void TAppViewDialog::PutOptions()
 {
     FUi->ShowToolbarCheckBox->setChecked(Options.ControlOptions.ShowToolbar);
     FUi->ShowStatusBarCheckBox->setChecked(Options.ControlOptions.ShowStatusBar);
+    FUi->ShowMediaCheckBox->setChecked(Options.MessageOptions.ShowMedia);
     SetMessageLook(*FUi->SampleLabel, Options.MessageOptions);
 }
 
 TViewOptions TAppViewDialog::TakeOptions() const
 {
+    TMessageOptions messages = GetMessageLook(*FUi->SampleLabel);
+    messages.ShowMedia = FUi->ShowMediaCheckBox->isChecked();
     return {{FUi->ShowToolbarCheckBox->isChecked(), FUi->ShowStatusBarCheckBox->isChecked()},
-            GetMessageLook(*FUi->SampleLabel)};
+            messages};
 }
 
 void TAppViewDialog::EditColor(QPalette::ColorRole role, TColor TMessageOptions::*member)

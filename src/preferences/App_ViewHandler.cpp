@@ -1,5 +1,6 @@
 #include "App_ViewHandler.h"
 
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_ViewDialog.h"
 #include "Tovi_forms.h"
@@ -17,8 +18,9 @@ const char* const MessageSection = "ViewHandler.MessageOptions";
 } // namespace
 
 TViewHandler::TViewHandler(QMainWindow* window, QToolBar* toolbar, TSimpleStatusBar* statusBar,
-                           QPlainTextEdit* messageArea)
-    : FWindow(window), FToolbar(toolbar), FStatusBar(statusBar), FMessageArea(messageArea)
+                           QPlainTextEdit* messageArea, TMediaView* mediaView)
+    : FWindow(window), FToolbar(toolbar), FStatusBar(statusBar), FMessageArea(messageArea),
+      FMediaView(mediaView)
 {
     // The default look too goes through the contrast check, whatever the palette.
     SetMessageLook(*FMessageArea, GetMessageLook(*FMessageArea));
@@ -31,7 +33,9 @@ TControlOptions TViewHandler::GetControlOptions() const
 
 TMessageOptions TViewHandler::GetMessageOptions() const
 {
-    return GetMessageLook(*FMessageArea);
+    TMessageOptions options = GetMessageLook(*FMessageArea);
+    options.ShowMedia = FMediaView->IsShowMedia();
+    return options;
 }
 
 TViewOptions TViewHandler::GetViewOptions() const
@@ -76,6 +80,7 @@ void TViewHandler::LoadMessageOptions(const TMemIniFile& settings)
     options.FontStyles = FontStylesFromText(
         settings.ReadString(MessageSection, "FontStyles", FontStylesToText(options.FontStyles)));
     options.FontSize = settings.ReadInteger(MessageSection, "FontSize", options.FontSize);
+    options.ShowMedia = settings.ReadBool(MessageSection, "ShowMedia", options.ShowMedia);
     SetMessageOptions(options);
 }
 
@@ -95,6 +100,7 @@ void TViewHandler::SaveSettings(TMemIniFile& settings)
     settings.WriteString(MessageSection, "FontName", messages.FontName);
     settings.WriteString(MessageSection, "FontStyles", FontStylesToText(messages.FontStyles));
     settings.WriteInteger(MessageSection, "FontSize", messages.FontSize);
+    settings.WriteBool(MessageSection, "ShowMedia", messages.ShowMedia);
 }
 
 void TViewHandler::SetControlOptions(const TControlOptions& options)
@@ -117,6 +123,7 @@ void TViewHandler::SetMessageOptions(const TMessageOptions& options)
     if (options == GetMessageOptions())
         return;
     SetMessageLook(*FMessageArea, options);
+    FMediaView->SetShowMedia(options.ShowMedia);
 }
 
 bool TViewHandler::CanSetMessageOptions()

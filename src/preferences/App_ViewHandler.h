@@ -4,6 +4,7 @@
 #include "App_ViewOptions.h"
 
 class QPlainTextEdit;
+class TMediaView;
 class QMainWindow;
 class QToolBar;
 class TSimpleStatusBar;
@@ -13,7 +14,7 @@ class TViewHandler : public THandler
 {
 public:
     TViewHandler(QMainWindow* window, QToolBar* toolbar, TSimpleStatusBar* statusBar,
-                 QPlainTextEdit* messageArea);
+                 QPlainTextEdit* messageArea, TMediaView* mediaView);
 
     TControlOptions GetControlOptions() const;
     TMessageOptions GetMessageOptions() const;
@@ -40,4 +41,5 @@ private:
     QToolBar* FToolbar;
     TSimpleStatusBar* FStatusBar;
     QPlainTextEdit* FMessageArea;
+    TMediaView* FMediaView;
 };

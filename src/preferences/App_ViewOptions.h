@@ -38,6 +38,8 @@ struct TMessageOptions
     std::string FontName = "Default";
     TFontStyles FontStyles;
     int FontSize = 12; // points
+    // A page's picture or sound is shown or played in the window, not by the desktop.
+    bool ShowMedia = true;
     bool operator==(const TMessageOptions&) const = default;
 };
 

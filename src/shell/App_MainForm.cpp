@@ -4,6 +4,7 @@
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
 #include "App_ImportHandler.h"
+#include "App_MediaView.h"
 #include "App_ProgressHandler.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
@@ -227,6 +228,8 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     resize(ScaledDesignSize(*this, {504, 357}).expandedTo(size()));
     FStatusBar = new TSimpleStatusBar(this);
     setStatusBar(FStatusBar);
+    FMediaView = new TMediaView(FUi->Panel);
+    FUi->MessageLayout->addWidget(FMediaView);
     TDesktop::SetMainWindow(this);
     CreateActions();
     CreateMenus();
@@ -576,11 +579,11 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
 {
     try
     {
-        FMainView = std::make_unique<TMainView>(this, FUi->MessageArea, FStatusBar);
+        FMainView = std::make_unique<TMainView>(this, FUi->MessageArea, FMediaView, FStatusBar);
         FMainView->SetStatus("Ready to open a deck");
         FFileHandler = std::make_unique<TFileHandler>(FMainView.get(), historyFileName);
-        FViewHandler =
-            std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar, FUi->MessageArea);
+        FViewHandler = std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar,
+                                                      FUi->MessageArea, FMediaView);
         FToolsHandler = std::make_unique<TToolsHandler>();
         FHelpHandler = std::make_unique<THelpHandler>();
         FImportHandler = std::make_unique<TImportHandler>(

@@ -17,6 +17,7 @@ struct TControlOptions;
 class THelpHandler;
 class TImportHandler;
 class TMainView;
+class TMediaView;
 class TProgressHandler;
 class TSettingsHandler;
 class TSimpleStatusBar;
@@ -105,6 +106,7 @@ public:
 
     QAction* Action(TActionId id) const { return FActions[id]; }
     TMainView* GetMainView() const { return FMainView.get(); }
+    TMediaView* GetMediaView() const { return FMediaView; }
     TFileHandler* GetFileHandler() const { return FFileHandler.get(); }
     TViewHandler* GetViewHandler() const { return FViewHandler.get(); }
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
@@ -167,6 +169,7 @@ private:
 
     std::unique_ptr<Ui::AppMainForm> FUi;
     TSimpleStatusBar* FStatusBar = nullptr;
+    TMediaView* FMediaView = nullptr;
     std::array<QAction*, ActionCount> FActions{};
     std::array<TActionBinding, ActionCount> FBindings;
     QMenu* FMessageMenu = nullptr;

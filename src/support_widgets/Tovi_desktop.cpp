@@ -3,6 +3,7 @@
 #include "Tovi_programfiles.h"
 
 #include <QApplication>
+#include <QAudioOutput>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -14,6 +15,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -207,6 +209,34 @@ bool TDesktop::StartProgram(const std::string& program, const std::vector<std::s
 void TDesktop::SetClipboardText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(TextToQt(text));
+}
+
+namespace
+{
+QMediaPlayer& SoundPlayer()
+{
+    // Owned by the application, so that it goes before the application does.
+    static QMediaPlayer* player = []
+    {
+        auto* created = new QMediaPlayer(QCoreApplication::instance());
+        created->setAudioOutput(new QAudioOutput(created));
+        return created;
+    }();
+    return *player;
+}
+} // namespace
+
+void TDesktop::PlaySound(const std::string& path)
+{
+    QMediaPlayer& player = SoundPlayer();
+    player.stop();
+    player.setSource(QUrl::fromLocalFile(PathToQt(path)));
+    player.play();
+}
+
+void TDesktop::StopSound()
+{
+    SoundPlayer().stop();
 }
 
 void TDesktop::SetMainWindow(QWidget* window)

@@ -49,6 +49,10 @@ public:
 
     virtual void SetClipboardText(const std::string& text);
 
+    // Plays a sound file from its start, in place of any sound still playing; no waiting.
+    virtual void PlaySound(const std::string& path);
+    virtual void StopSound();
+
     // The window that message boxes and dialogs belong to.
     static void SetMainWindow(QWidget* window);
     static QWidget* MainWindow();

@@ -1,5 +1,6 @@
 // What a screen reader is told, through Qt's accessibility events, as the view's texts change.
 #include "App_Announcer.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
 
@@ -23,7 +24,8 @@ protected:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
     // What each announcement showed, read as a screen reader reads it.
     std::vector<std::string> Shown;
     // A notification outside the status bar, seen, or not hidden, would be spoken otherwise.

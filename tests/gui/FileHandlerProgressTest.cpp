@@ -1,5 +1,6 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
 #include "TempFolder.h"
@@ -36,7 +37,8 @@ protected:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
     std::int64_t Now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
     TFileHandler Handler{&View, Folder.File("History.ini"), [this] { return Now; }};
     std::string DeckFile = Folder.Write("Capitals.txt", ThreeCards);

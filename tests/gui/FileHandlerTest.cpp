@@ -1,6 +1,7 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_FileHistory.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
 #include "TempFolder.h"
@@ -43,7 +44,8 @@ protected:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
     // Reviews all happen at noon of one day.
     TFileHandler Handler{&View, Folder.File("History.ini"), [] {
                              return QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
@@ -474,8 +476,7 @@ TEST_F(FileHandlerTest, InformationNamesTheEncodingOfAMarkedDeck)
 {
     Handler.OpenFile(Deck("Marked.txt", "\xEF\xBB\xBF[About]\r\nTitle=T\r\n"));
     const std::string counts = "\r\n0 cards due today, 0 new.\r\n";
-    EXPECT_EQ(View.GetMessages(),
-              "T\r\n\r\n(No description)\r\n\r\nEncoding: UTF-8\r\n" + counts);
+    EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n\r\nEncoding: UTF-8\r\n" + counts);
     Handler.OpenFile(Deck("Plain.txt", "[About]\r\nTitle=T\r\n"));
     EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n" + counts);
 }

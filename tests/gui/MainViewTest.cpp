@@ -1,3 +1,4 @@
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
 
@@ -15,7 +16,8 @@ protected:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
 };
 
 TEST_F(MainViewTest, BlankLineOnAnEmptyAreaIsOneLineBreak)

@@ -4,6 +4,7 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
+#include "App_MediaView.h"
 #include "App_ProgressDialog.h"
 #include "App_ProgressHandler.h"
 #include "App_ProgressRecord.h"
@@ -52,7 +53,8 @@ protected:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
     std::int64_t Now = Noon(10);
     TFileHandler Files{&View, Folder.File("History.ini"), [this] { return Now; }};
     TProgressHandler Handler{&Files};

@@ -35,6 +35,8 @@ public:
     std::vector<std::string> OpenedDocuments;
     std::vector<std::vector<std::string>> StartedPrograms; // program, then arguments
     std::vector<std::string> ClipboardTexts;
+    std::vector<std::string> PlayedSounds;
+    int SoundStops = 0;
 
     bool Confirm(const std::string& text) override
     {
@@ -69,6 +71,8 @@ public:
         return StartProgramResult;
     }
     void SetClipboardText(const std::string& text) override { ClipboardTexts.push_back(text); }
+    void PlaySound(const std::string& path) override { PlayedSounds.push_back(path); }
+    void StopSound() override { ++SoundStops; }
 
 private:
     bool FileDialog(TFileDialogRequest& request)

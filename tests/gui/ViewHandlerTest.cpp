@@ -1,5 +1,6 @@
 // The bars, the message area's look and the Customize dialog, on a real main window.
 #include "App_MainForm.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_ViewDialog.h"
 #include "App_ViewHandler.h"
@@ -138,8 +139,10 @@ TEST_F(ViewHandlerTest, SettingsRoundTripUnchanged)
                                  "FontName=Serif\r\n"
                                  "FontStyles=1010\r\n"
                                  "FontSize=20\r\n"
+                                 "ShowMedia=0\r\n"
                                  "\r\n";
     Load(sections);
+    EXPECT_FALSE(FForm.GetMediaView()->IsShowMedia());
     EXPECT_TRUE(Toolbar().isHidden());
     EXPECT_EQ(MessageArea().palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_EQ(MessageArea().palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -381,7 +384,7 @@ TEST_F(ViewHandlerTest, DialogStartsOnTheFirstCheckBoxAndTabsInOrder)
     {
         focused = dialog.focusWidget();
         QWidget* widget = focused;
-        for (int i = 0; i < 7 && widget != nullptr; widget = widget->nextInFocusChain())
+        for (int i = 0; i < 8 && widget != nullptr; widget = widget->nextInFocusChain())
         {
             if (widget->focusPolicy() & Qt::TabFocus)
             {
@@ -395,6 +398,7 @@ TEST_F(ViewHandlerTest, DialogStartsOnTheFirstCheckBoxAndTabsInOrder)
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName(), "ShowToolbarCheckBox");
     EXPECT_EQ(order, (std::vector<std::string>{"ShowToolbarCheckBox", "ShowStatusBarCheckBox",
-                                               "BackgroundColorButton", "ForegroundColorButton",
-                                               "FontButton", "OkButton", "CancelButton"}));
+                                               "ShowMediaCheckBox", "BackgroundColorButton",
+                                               "ForegroundColorButton", "FontButton", "OkButton",
+                                               "CancelButton"}));
 }
