@@ -1,8 +1,9 @@
 // The learner's record on a deck of a million cards: opening it with and without a record of
-// every card, F2 with Due Cards Only, leaving a card (grade, schedule, commit), and the bytes
-// the database takes a card and a review.
+// every card, until its counts are made, F2 with Due Cards Only, leaving a card (grade, schedule,
+// commit), and the bytes the database takes a card and a review.
 #include "App_CardKeys.h"
 #include "App_Cards.h"
+#include "App_DeckProgress.h"
 #include "App_Exams.h"
 #include "App_ProgressRecord.h"
 #include "Tovi_sqlite.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,7 +78,9 @@ std::string FullRecord()
     return fileName;
 }
 
-void OpenDeck(benchmark::State& state, const std::string& record)
+// Opening as the file handler does: the deck, then the record with the counts asked for. The
+// information shows at once; the counts follow when Settle returns.
+void OpenDeck(benchmark::State& state, const std::string& record, bool untilCounted)
 {
     for (auto _ : state)
     {
@@ -84,26 +88,40 @@ void OpenDeck(benchmark::State& state, const std::string& record)
         deck.LoadFromFile(DeckFile());
         if (!record.empty())
         {
-            TProgressRecord progress(record);
-            const auto keys = DeckCardKeys(deck, DeckFile());
-            benchmark::DoNotOptimize(progress.Counts(keys, false, Noon));
+            auto progress = std::make_unique<TDeckProgress>(record, [] { return Noon; });
+            progress->SetDeck(&deck, DeckFile());
+            TProgressCounts counts;
+            progress->CountLater(false, [&counts](const TProgressCounts& made) { counts = made; });
+            if (untilCounted)
+                progress->Settle();
+            benchmark::DoNotOptimize(counts);
+            state.PauseTiming();
+            progress.reset();
+            state.ResumeTiming();
         }
         benchmark::DoNotOptimize(deck.Cards().Count());
     }
 }
 
-// The ratio of the two is the cost of the record at opening, counts included.
+// The ratio of the first two is the cost of the record at opening.
 void BM_OpenMillionCardDeckWithoutRecord(benchmark::State& state)
 {
-    OpenDeck(state, std::string());
+    OpenDeck(state, std::string(), false);
 }
 BENCHMARK(BM_OpenMillionCardDeckWithoutRecord)->Unit(benchmark::kMillisecond);
 
-void BM_OpenMillionCardDeckWithFullRecordAndCounts(benchmark::State& state)
+void BM_OpenMillionCardDeckWithFullRecord(benchmark::State& state)
 {
-    OpenDeck(state, FullRecord());
+    OpenDeck(state, FullRecord(), false);
 }
-BENCHMARK(BM_OpenMillionCardDeckWithFullRecordAndCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMillionCardDeckWithFullRecord)->Unit(benchmark::kMillisecond);
+
+// Until the due and new counts are there to show.
+void BM_OpenMillionCardDeckUntilCounted(benchmark::State& state)
+{
+    OpenDeck(state, FullRecord(), true);
+}
+BENCHMARK(BM_OpenMillionCardDeckUntilCounted)->Unit(benchmark::kMillisecond);
 
 // F2 with Due Cards Only: the due list, the exam over it, shuffled and started.
 void BM_StartDueOnlyOnMillionCards(benchmark::State& state)

@@ -301,7 +301,7 @@ void TFileHandler::ShowInformation()
     if (FProgress->IsKept())
     {
         FView->AddBlankLine();
-        FView->AddMessage(ProgressCountsLine(FProgress->Counts(FExamRules.Reverse)));
+        ShowCounts();
     }
     FView->SetStatus(FormatCount("%d cards", FDeck->Cards().Count()));
 }
@@ -330,6 +330,7 @@ void TFileHandler::StartExam()
 
 void TFileHandler::RunExam(const std::vector<int>* selection)
 {
+    FProgress->DropCount();
     FExam.reset();
     FRecorder.reset();
     auto exam = selection ? std::make_unique<TExam>(FDeck->Cards(), FExamRules, *selection)
@@ -350,6 +351,7 @@ void TFileHandler::RunExam(const std::vector<int>* selection)
 
 void TFileHandler::ShowNothingDue()
 {
+    FProgress->DropCount();
     FView->ClearMessages();
     const auto next = FProgress->NextDue(FExamRules.Reverse);
     FView->AddMessage(next ? "No card is due now. The next one is due " +
@@ -568,7 +570,18 @@ void TFileHandler::ShowExamResult()
             FView->AddMessage(line);
     }
     if (FProgress->IsKept())
-        FView->AddMessage(ProgressCountsLine(FProgress->Counts(FExamRules.Reverse)));
+        ShowCounts();
+}
+
+// A large deck's counts follow when counted: the rest of the text does not wait for them.
+void TFileHandler::ShowCounts()
+{
+    FProgress->CountLater(FExamRules.Reverse,
+                          [this](const TProgressCounts& counts)
+                          {
+                              if (!IsExamRunning())
+                                  FView->AddMessage(ProgressCountsLine(counts));
+                          });
 }
 
 void TFileHandler::ExamCardChange()

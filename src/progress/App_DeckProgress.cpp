@@ -1,22 +1,39 @@
 #include "App_DeckProgress.h"
 
+#include "App_Cards.h"
 #include "App_Exams.h"
+
+#include <QObject>
 
 #include <algorithm>
 
 TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
-    : FRecordFileName(std::move(recordFileName)), FClock(std::move(clock))
+    : FRecordFileName(std::move(recordFileName)), FClock(std::move(clock)),
+      FReceiver(std::make_unique<QObject>())
 {
 }
 
-TDeckProgress::~TDeckProgress() = default;
+// The threads read the deck, which the owner frees after this.
+TDeckProgress::~TDeckProgress()
+{
+    SetDeck(nullptr, std::string());
+}
 
 void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
 {
+    DropCount();
+    if (FKeys.valid())
+        FKeys.wait();
     FDeckFileName = fileName;
-    FKeys = deck ? std::make_shared<const std::vector<TCardKey>>(DeckCardKeys(*deck, fileName))
-                 : nullptr;
-    if (FKeys && FRecording)
+    FCardCount = deck ? deck->Cards().Count() : 0;
+    FKeys = deck ? std::async(std::launch::async,
+                              [deck, fileName] {
+                                  return std::make_shared<const std::vector<TCardKey>>(
+                                      DeckCardKeys(*deck, fileName));
+                              })
+                       .share()
+                 : std::shared_future<TKeys>();
+    if (deck && FRecording)
         OpenRecord();
 }
 
@@ -24,14 +41,17 @@ void TDeckProgress::SetRecording(bool recording)
 {
     FRecording = recording;
     if (!FRecording)
+    {
+        DropCount();
         FRecord.reset();
-    else if (FKeys)
+    }
+    else if (FKeys.valid())
         OpenRecord();
 }
 
 bool TDeckProgress::IsKept() const
 {
-    return FRecording && FRecord && FKeys;
+    return FRecording && FRecord && FKeys.valid();
 }
 
 TProgressCounts TDeckProgress::Counts(bool reversed) const
@@ -40,7 +60,7 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
         return {};
     try
     {
-        return FRecord->Counts(*FKeys, reversed, FClock());
+        return FRecord->Counts(*Keys(), reversed, FClock());
     }
     catch (const EError&)
     {
@@ -49,11 +69,65 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
     }
 }
 
+void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgressCounts&)> done)
+{
+    DropCount();
+    if (!IsKept() || FCardCount < CountAtOnceBelow)
+    {
+        done(Counts(reversed));
+        return;
+    }
+    FCounted = std::move(done);
+    // A connection of its own: the record's own one stays free for the reviews meanwhile.
+    FCounting = std::async(
+        std::launch::async,
+        [keys = FKeys, fileName = FRecord->GetFileName(), now = FClock(), reversed,
+         receiver = FReceiver.get(), generation = FGeneration, this]
+        {
+            TProgressCounts counts;
+            try
+            {
+                counts = TProgressRecord(fileName).Counts(*keys.get(), reversed, now);
+            }
+            catch (const EError&)
+            {
+                // As Counts: a record that fails to read counts nothing.
+            }
+            QMetaObject::invokeMethod(
+                receiver, [this, generation] { Deliver(generation); }, Qt::QueuedConnection);
+            return counts;
+        });
+}
+
+void TDeckProgress::DropCount()
+{
+    ++FGeneration;
+    if (FCounting.valid())
+        FCounting.wait();
+    FCounting = {};
+    FCounted = nullptr;
+}
+
+void TDeckProgress::Settle()
+{
+    Deliver(FGeneration);
+}
+
+void TDeckProgress::Deliver(int generation)
+{
+    if (generation != FGeneration || !FCounting.valid())
+        return;
+    const TProgressCounts counts = FCounting.get();
+    const auto done = std::move(FCounted);
+    FCounted = nullptr;
+    done(counts);
+}
+
 TDueCards TDeckProgress::DueCards(bool reversed, int newCards) const
 {
     if (!IsKept())
         return {};
-    return FRecord->DueCards(*FKeys, reversed, FClock(), newCards);
+    return FRecord->DueCards(*Keys(), reversed, FClock(), newCards);
 }
 
 std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed) const
@@ -61,7 +135,7 @@ std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed) const
     if (!IsKept())
         return std::nullopt;
     std::optional<std::int64_t> next;
-    for (const auto& state : FRecord->CardStates(*FKeys, reversed))
+    for (const auto& state : FRecord->CardStates(*Keys(), reversed))
     {
         if (state && (!next || state->Due < *next))
             next = state->Due;
@@ -73,7 +147,7 @@ std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool revers
                                                         int targetRecall)
 {
     auto recorder =
-        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys, FDeckFileName,
+        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, Keys(), FDeckFileName,
                                             reversed, TFsrs(targetRecall / 100.0), FClock);
     recorder->OnFailure = [this](const std::string& message)
     {

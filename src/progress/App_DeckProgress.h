@@ -5,11 +5,13 @@
 #include "App_ProgressRecorder.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QObject;
 class TExam;
 class TNimbaDeck;
 
@@ -26,7 +28,8 @@ struct TProgressOptions
 
 // The learner's record of the open deck as the file handler uses it. The record opens with
 // the first deck while it is kept; what went wrong with it is said once, through OnNotice,
-// and the exams go on without it.
+// and the exams go on without it. A deck's keys are made, and a large deck counted, on a thread
+// of their own, so that opening it waits for neither.
 class TDeckProgress
 {
 public:
@@ -47,6 +50,15 @@ public:
     bool CanKeep() const { return FRecording && !FOpenFailed; }
 
     TProgressCounts Counts(bool reversed) const;
+    // Hands the counts to done on this thread: at once for a small deck, else when counted in
+    // the background. Dropped when the deck changes or other counts are asked for first.
+    void CountLater(bool reversed, std::function<void(const TProgressCounts&)> done);
+    // Forgets counts under way; done is not called.
+    void DropCount();
+    // Waits for counts under way and hands them over now.
+    void Settle();
+    // Decks with fewer cards are counted at once.
+    int CountAtOnceBelow = 20000;
     TDueCards DueCards(bool reversed, int newCards) const;
     // When the first of the deck's recorded cards falls due; none without any.
     std::optional<std::int64_t> NextDue(bool reversed) const;
@@ -56,8 +68,12 @@ public:
     TProgressRecord* GetRecord() const { return FRecord.get(); }
 
 private:
+    using TKeys = std::shared_ptr<const std::vector<TCardKey>>;
+
     void OpenRecord();
     void Notice(const std::string& message);
+    const TKeys& Keys() const { return FKeys.get(); }
+    void Deliver(int generation);
 
     std::string FRecordFileName;
     TWallClock FClock;
@@ -65,6 +81,13 @@ private:
     bool FOpenFailed = false;
     // Shared with the recorder of a running exam, which keeps it to the end of that exam.
     std::shared_ptr<TProgressRecord> FRecord;
-    std::shared_ptr<const std::vector<TCardKey>> FKeys;
+    std::shared_future<TKeys> FKeys; // valid while a deck is open
     std::string FDeckFileName;
+    int FCardCount = 0;
+    // Counts made in the background reach this thread through the receiver, which drops them
+    // when it goes; the generation tells those still wanted from those dropped.
+    std::unique_ptr<QObject> FReceiver;
+    std::future<TProgressCounts> FCounting;
+    std::function<void(const TProgressCounts&)> FCounted;
+    int FGeneration = 0;
 };

@@ -57,33 +57,37 @@ std::int64_t Flag(bool value)
     return value ? 1 : 0;
 }
 
-// The cards' positions, ordered by their keys as the database orders blobs. A key compares as
-// two big-endian numbers, which sorts a million keys several times faster than byte by byte.
-std::vector<int> OrderByKey(std::span<const TCardKey> keys)
+// A key as two big-endian numbers: compared so, keys sort as the database orders blobs, and a
+// million of them several times faster than byte by byte.
+struct TSortKey
 {
-    struct TSortKey
-    {
-        std::uint64_t High;
-        std::uint64_t Low;
-        int Index;
-    };
-    const auto half = [](const unsigned char* bytes)
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    int Index = 0;
+
+    static std::uint64_t Half(const unsigned char* bytes)
     {
         std::uint64_t value = 0;
         for (int i = 0; i < 8; ++i)
             value = value << 8 | bytes[i];
         return value;
-    };
+    }
+    bool operator<(const TSortKey& other) const
+    {
+        return High != other.High ? High < other.High : Low < other.Low;
+    }
+    bool IsSameKey(const TSortKey& other) const { return High == other.High && Low == other.Low; }
+};
+
+// The keys with their positions, in key order.
+std::vector<TSortKey> OrderByKey(std::span<const TCardKey> keys)
+{
     std::vector<TSortKey> sorted(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = {half(keys[i].data()), half(keys[i].data() + 8), static_cast<int>(i)};
-    std::sort(sorted.begin(), sorted.end(),
-              [](const TSortKey& a, const TSortKey& b)
-              { return a.High != b.High ? a.High < b.High : a.Low < b.Low; });
-    std::vector<int> order(keys.size());
-    std::transform(sorted.begin(), sorted.end(), order.begin(),
-                   [](const TSortKey& key) { return key.Index; });
-    return order;
+        sorted[i] = {TSortKey::Half(keys[i].data()), TSortKey::Half(keys[i].data() + 8),
+                     static_cast<int>(i)};
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 QDate RecordDay(std::int64_t time)
@@ -162,74 +166,95 @@ void TProgressRecord::CreateSchema()
     transaction.Commit();
 }
 
-std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<const TCardKey> keys,
-                                                                   bool reversed) const
+// One pass over the direction's rows in key order beside the keys sorted alike: no lookup per
+// card, and the deck's keys are read in order rather than at random.
+void TProgressRecord::ForEachState(std::span<const TCardKey> keys, bool reversed,
+                                   const TStateVisitor& visit) const
 {
-    std::vector<std::optional<TCardState>> states(keys.size());
-    const std::vector<int> order = OrderByKey(keys);
+    const std::vector<TSortKey> sorted = OrderByKey(keys);
     TSqliteStatement rows(FDatabase->Handle(),
                           "SELECT key, stability, difficulty, last_review, due, reps, lapses "
                           "FROM card WHERE reversed = ? ORDER BY key");
     rows.Bind(1, Flag(reversed));
-    // Both run in key order: one pass over each.
-    std::size_t next = 0;
-    while (next < order.size() && rows.Step())
+    // Held for the whole scan, the connection's lock is not taken again for every column read.
+    sqlite3_mutex* const lock = sqlite3_db_mutex(FDatabase->Handle());
+    sqlite3_mutex_enter(lock);
+    const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(lock,
+                                                                              sqlite3_mutex_leave);
+    auto next = sorted.begin();
+    while (next != sorted.end() && rows.Step())
     {
         const auto blob = rows.Blob(0);
         if (blob.size() != sizeof(TCardKey))
             continue;
-        TCardKey key;
-        std::copy(blob.begin(), blob.end(), key.begin());
-        while (next < order.size() && keys[order[next]] < key)
+        const TSortKey key{TSortKey::Half(blob.data()), TSortKey::Half(blob.data() + 8)};
+        while (next != sorted.end() && *next < key)
             ++next;
+        if (next == sorted.end() || !next->IsSameKey(key))
+            continue;
         const TCardState state{{rows.Real(1), rows.Real(2)},
                                rows.Integer(3),
                                rows.Integer(4),
                                static_cast<int>(rows.Integer(5)),
                                static_cast<int>(rows.Integer(6))};
-        for (; next < order.size() && keys[order[next]] == key; ++next)
+        const bool usable = IsUsable(state);
+        for (; next != sorted.end() && next->IsSameKey(key); ++next)
         {
-            if (IsUsable(state))
-                states[order[next]] = state;
+            if (usable)
+                visit(next->Index, state);
         }
     }
+}
+
+std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<const TCardKey> keys,
+                                                                   bool reversed) const
+{
+    std::vector<std::optional<TCardState>> states(keys.size());
+    ForEachState(keys, reversed,
+                 [&states](int index, const TCardState& state) { states[index] = state; });
     return states;
 }
 
 TDueCards TProgressRecord::DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
                                     int newCards) const
 {
-    const auto states = CardStates(keys, reversed);
     const std::int64_t dayEnd = NextDayStart(now);
+    std::vector<bool> recorded(keys.size());
+    // By due time, then deck order among cards due at the same time.
+    std::vector<std::pair<std::int64_t, int>> due;
+    ForEachState(keys, reversed,
+                 [&](int index, const TCardState& state)
+                 {
+                     recorded[index] = true;
+                     if (state.Due <= dayEnd)
+                         due.emplace_back(state.Due, index);
+                 });
+    std::sort(due.begin(), due.end());
     TDueCards cards;
-    for (int i = 0; i < static_cast<int>(states.size()); ++i)
+    cards.Due.reserve(due.size());
+    for (const auto& card : due)
+        cards.Due.push_back(card.second);
+    for (int i = 0;
+         i < static_cast<int>(keys.size()) && static_cast<int>(cards.New.size()) < newCards; ++i)
     {
-        if (!states[i])
-        {
-            if (static_cast<int>(cards.New.size()) < newCards)
-                cards.New.push_back(i);
-        }
-        else if (states[i]->Due <= dayEnd)
-            cards.Due.push_back(i);
+        if (!recorded[i])
+            cards.New.push_back(i);
     }
-    std::stable_sort(cards.Due.begin(), cards.Due.end(),
-                     [&states](int a, int b) { return states[a]->Due < states[b]->Due; });
     return cards;
 }
 
 TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, bool reversed,
                                         std::int64_t now) const
 {
-    const auto states = CardStates(keys, reversed);
     const std::int64_t dayEnd = NextDayStart(now);
-    TProgressCounts counts;
-    for (const auto& state : states)
-    {
-        if (!state)
-            ++counts.New;
-        else if (state->Due <= dayEnd)
-            ++counts.Due;
-    }
+    TProgressCounts counts{0, static_cast<int>(keys.size())};
+    ForEachState(keys, reversed,
+                 [&counts, dayEnd](int, const TCardState& state)
+                 {
+                     --counts.New;
+                     if (state.Due <= dayEnd)
+                         ++counts.Due;
+                 });
     return counts;
 }
 

@@ -5,6 +5,7 @@
 #include "Tovi_exceptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,6 +113,11 @@ public:
     static bool IsDue(const TCardState& state, std::int64_t now);
 
 private:
+    using TStateVisitor = std::function<void(int position, const TCardState& state)>;
+
+    // Calls visit with each key's position and usable state, in no particular order.
+    void ForEachState(std::span<const TCardKey> keys, bool reversed,
+                      const TStateVisitor& visit) const;
     void Open();
     void SetAside(const std::string& why);
     void CreateSchema();
