@@ -1,18 +1,14 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_FileHistory.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
 #include "TempFolder.h"
-#include "TestDesktop.h"
+#include "TestMainView.h"
 #include "Tovi_files.h"
 #include "Tovi_inifiles.h"
 #include "Tovi_programfiles.h"
 #include "Tovi_shelllinks.h"
 
 #include <QDateTime>
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,16 +30,9 @@ const char* const ThreeCards = "[About]\r\n"
                                "Question.Text=Poland\r\n"
                                "Answer.Text=Warsaw\r\n";
 
-class FileHandlerTest : public ::testing::Test
+class FileHandlerTest : public ::testing::Test, protected TTestMainView
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
     // Reviews all happen at noon of one day.
     TFileHandler Handler{&View, Folder.File("History.ini"), [] {
                              return QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
@@ -474,8 +463,7 @@ TEST_F(FileHandlerTest, InformationNamesTheEncodingOfAMarkedDeck)
 {
     Handler.OpenFile(Deck("Marked.txt", "\xEF\xBB\xBF[About]\r\nTitle=T\r\n"));
     const std::string counts = "\r\n0 cards due today, 0 new.\r\n";
-    EXPECT_EQ(View.GetMessages(),
-              "T\r\n\r\n(No description)\r\n\r\nEncoding: UTF-8\r\n" + counts);
+    EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n\r\nEncoding: UTF-8\r\n" + counts);
     Handler.OpenFile(Deck("Plain.txt", "[About]\r\nTitle=T\r\n"));
     EXPECT_EQ(View.GetMessages(), "T\r\n\r\n(No description)\r\n" + counts);
 }
