@@ -48,20 +48,6 @@ end_desktop_check() {
   rm -rf "$work"
 }
 
-# The drill deck of two cards that the screen reader checks share.
-write_drill_deck() {
-  cat >Drill.txt <<'DECK'
-[About]
-Title=Drill
-[Card]
-Question.Text=One
-Answer.Text=Uno
-[Card]
-Question.Text=Two
-Answer.Text=Dos
-DECK
-}
-
 read_text() { "$python" "$reader" text "$1" 2>/dev/null; }
 reads() { [[ "$(read_text "$1")" == *"$2"* ]]; }
 expect_read() {

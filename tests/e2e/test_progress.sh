@@ -11,7 +11,7 @@ trap end_desktop_check EXIT
 start_desktop_session || skip "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
-write_drill_deck
+write_deck Drill.txt Drill One=Uno Two=Dos
 
 reads_name() { "$python" "$reader" has "$1" 2>/dev/null; }
 expect_name() {

@@ -12,7 +12,7 @@ trap end_desktop_check EXIT
 start_desktop_session || skip "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
-write_drill_deck
+write_deck Drill.txt Drill One=Uno Two=Dos
 
 start_program "$work/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open"

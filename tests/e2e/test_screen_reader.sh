@@ -14,7 +14,7 @@ trap 'if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi; end_
 start_desktop_session || fail "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
-write_drill_deck
+write_deck Drill.txt Drill One=Uno Two=Dos
 
 # Listening before the program starts, so that it knows from the start that someone listens.
 "$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
