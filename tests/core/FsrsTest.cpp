@@ -111,11 +111,12 @@ TEST(Fsrs, LaterReviewsAsTheReferenceComputesThem)
 
 TEST(Fsrs, IntervalsAtSeveralTargetRecalls)
 {
-    const double stabilities[] = {0.001, 0.4, 2.3065, 10, 100, 3935.7, 36500};
+    constexpr std::size_t StabilityCount = 7;
+    const double stabilities[StabilityCount] = {0.001, 0.4, 2.3065, 10, 100, 3935.7, 36500};
     struct TCase
     {
         double TargetRecall;
-        int Intervals[std::size(stabilities)];
+        int Intervals[StabilityCount];
     };
     const TCase cases[] = {{0.9, {1, 1, 2, 10, 100, 3936, 36500}},
                            {0.8, {1, 1, 8, 33, 332, 13051, 36500}},

@@ -1,14 +1,27 @@
-# Sourced by the end-to-end checks that need what a desktop session gives a screen reader: a
-# session bus and the accessibility bus on it, in the X server named by DISPLAY. Home, XDG
-# folders and sockets are the check's own, in $work, so that nothing of the user's (settings,
-# buses, a running screen reader) is touched and two checks may run at once.
-# start_desktop_session needs prepare_work_folder (program.sh) first; end_desktop_session ends
-# what it started and belongs in the check's exit trap.
+# Sourced by the end-to-end checks that read the program as a screen reader does: a private
+# session bus and the accessibility bus on it, in the X server named by DISPLAY, and the
+# program's widgets on it. Home, XDG folders and sockets are the check's own, in $work, so that
+# nothing of the user's (settings, buses, a running screen reader) is touched and two checks
+# may run at once. Needs program.sh first; start_desktop_session needs prepare_work_folder.
 
+reader="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen_reader.py"
 # Debian's own interpreter: the bindings are its package, not any other Python's on PATH.
-desktop_python=/usr/bin/python3
-desktop_reader="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen_reader.py"
+python=/usr/bin/python3
 
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+# Skips the check when the accessibility packages are not installed.
+need_accessibility_bus() {
+  command -v dbus-launch >/dev/null || skip "no dbus-launch"
+  [ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher"
+  "$python" -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
+}
+
+# False when the accessibility bus does not answer in time; the check says whether that fails
+# or skips it. end_desktop_session ends what it started and belongs in the check's exit trap.
 start_desktop_session() {
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
@@ -20,10 +33,55 @@ start_desktop_session() {
   bus_launcher=$!
   # Qt offers its widgets to the accessibility bus even where no desktop asked for it.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-  wait_until "$desktop_python" "$desktop_reader" ready 2>/dev/null
+  wait_until "$python" "$reader" ready 2>/dev/null
 }
 
 end_desktop_session() {
   if [ -n "${bus_launcher:-}" ]; then kill "$bus_launcher" 2>/dev/null || true; fi
   if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; fi
+}
+
+# The exit trap of a check that starts nothing more than the program and the session.
+end_desktop_check() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  end_desktop_session
+  rm -rf "$work"
+}
+
+read_text() { "$python" "$reader" text "$1" 2>/dev/null; }
+reads() { [[ "$(read_text "$1")" == *"$2"* ]]; }
+expect_read() {
+  wait_until reads "$1" "$2" || fail "$1 reads '$(read_text "$1")', not '$2'"
+}
+
+# With the accessibility bridge on, a key is now and then lost on a busy machine (cause unknown):
+# a key whose effect has not shown within five seconds is sent again, three times at most.
+press_until() {
+  local key="$1" try deadline
+  shift
+  for try in 1 2 3; do
+    press "$window" "$key"
+    deadline=$((SECONDS + 5))
+    until "$@"; do
+      [ "$SECONDS" -lt "$deadline" ] || continue 2
+      sleep 0.1
+    done
+    return 0
+  done
+  fail "'$key' did not lead to: $*"
+}
+
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+menu_is_open() { [ "$(program_windows)" -gt "$shown" ]; }
+
+# File > Exit, waiting for the menu: with a screen reader listening the menu takes its time to
+# open, and a key sent before it is up goes to the window instead. The program must end well.
+exit_program_listened() {
+  shown="$(program_windows)"
+  press_until alt+f menu_is_open
+  press_until x has_ended
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }

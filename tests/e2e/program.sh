@@ -20,6 +20,17 @@ prepare_work_folder() {
   cd "$work" || exit 1
 }
 
+# Writes a deck of the title to the file, one card for each "question=answer" given; what
+# follows the answer on lines of its own (a hint, a note) goes into the card as it stands.
+write_deck() {
+  local file="$1" title="$2" card
+  shift 2
+  {
+    printf '[About]\nTitle=%s\n' "$title"
+    for card in "$@"; do printf '[Card]\nQuestion.Text=%s\nAnswer.Text=%s\n' "${card%%=*}" "${card#*=}"; done
+  } >"$file"
+}
+
 # Puts first on PATH a desktop opener that only records what it is asked to open, one a line,
 # in $work/opened.txt.
 fake_desktop_opener() {

@@ -38,7 +38,7 @@ end_check() {
 }
 trap end_check EXIT
 
-heard() { "$desktop_python" "$speech" heard "$work/orca.log" 2>/dev/null; }
+heard() { "$python" "$speech" heard "$work/orca.log" 2>/dev/null; }
 heard_since_mark() { heard | tail -n +$((mark + 1)); }
 listing() { printf '[%s] ' "$@"; }
 heard_listing() {
@@ -148,7 +148,7 @@ mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
   cat /etc/speech-dispatcher/speechd.conf
   printf 'AudioOutputMethod "alsa"\nAudioALSADevice "default"\n'
 } >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
-"$desktop_python" "$speech" run "$work/orca.log" >"$work/orca.out" 2>&1 &
+"$python" "$speech" run "$work/orca.log" >"$work/orca.out" 2>&1 &
 orca=$!
 mark=0 expected=("Screen reader on.")
 within 30 heard_expected || fail "Orca did not start: $(tail -5 "$work/orca.out")"

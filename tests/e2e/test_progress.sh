@@ -4,21 +4,14 @@
 # Skipped (77) only when no accessibility bus can be started.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
-source "$(dirname "$0")/accessibility_bus.sh"
+source "$(dirname "$0")/desktop_session.sh"
 prepare_work_folder "$1"
-start_accessibility_bus
+need_accessibility_bus
+trap end_desktop_check EXIT
+start_desktop_session || skip "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
-cat >Drill.txt <<'DECK'
-[About]
-Title=Drill
-[Card]
-Question.Text=One
-Answer.Text=Uno
-[Card]
-Question.Text=Two
-Answer.Text=Dos
-DECK
+write_deck Drill.txt Drill One=Uno Two=Dos
 
 reads_name() { "$python" "$reader" has "$1" 2>/dev/null; }
 expect_name() {

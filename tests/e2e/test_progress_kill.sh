@@ -9,20 +9,7 @@ source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
 command -v sqlite3 >/dev/null || { echo "SKIP: no sqlite3" >&2; exit 77; }
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
-cat >Drill.txt <<'DECK'
-[About]
-Title=Drill
-[Card]
-Question.Text=One
-Answer.Text=Uno
-Hint=u
-[Card]
-Question.Text=Two
-Answer.Text=Dos
-[Card]
-Question.Text=Three
-Answer.Text=Tres
-DECK
+write_deck Drill.txt Drill $'One=Uno\nHint=u' Two=Dos Three=Tres
 
 query() { sqlite3 -readonly Progress.db "$1" 2>/dev/null; }
 holds() { [ "$(query "$1")" = "$2" ]; }

@@ -4,58 +4,15 @@
 # Skipped (77) when no accessibility bus can be started.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
-reader="$(cd "$(dirname "$0")" && pwd)/screen_reader.py"
-python=/usr/bin/python3
+source "$(dirname "$0")/desktop_session.sh"
 prepare_work_folder "$1"
-
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
-}
 command -v sqlite3 >/dev/null || skip "no sqlite3"
-command -v dbus-launch >/dev/null || skip "no dbus-launch"
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
-
-eval "$(dbus-launch --sh-syntax)"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher=$!
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; kill "$launcher" "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-wait_until "$python" "$reader" ready 2>/dev/null || skip "the accessibility bus did not start"
+need_accessibility_bus
+trap end_desktop_check EXIT
+start_desktop_session || skip "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
-cat >Drill.txt <<'DECK'
-[About]
-Title=Drill
-[Card]
-Question.Text=One
-Answer.Text=Uno
-[Card]
-Question.Text=Two
-Answer.Text=Dos
-DECK
-
-read_text() { "$python" "$reader" text "$1" 2>/dev/null; }
-reads() { [[ "$(read_text "$1")" == *"$2"* ]]; }
-expect_read() {
-  wait_until reads "$1" "$2" || fail "$1 reads '$(read_text "$1")', not '$2'"
-}
-# As in the screen reader check: a key lost now and then on a busy machine is sent again.
-press_until() {
-  local key="$1" try deadline
-  shift
-  for try in 1 2 3; do
-    press "$window" "$key"
-    deadline=$((SECONDS + 5))
-    until "$@"; do
-      [ "$SECONDS" -lt "$deadline" ] || continue 2
-      sleep 0.1
-    done
-    return 0
-  done
-  fail "'$key' did not lead to: $*"
-}
+write_deck Drill.txt Drill One=Uno Two=Dos
 
 start_program "$work/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open"
@@ -78,13 +35,5 @@ lines() { printf '%s\n' "$messages" | tr -d '\r' | sed -n "$1"; }
 [[ "$(lines 5p)" == "Next: "*"tomorrow"* ]] || fail "no next reviews: '$messages'"
 [ "$(sqlite3 -readonly Progress.db 'SELECT count(*) FROM review')" = 3 ] ||
   fail "Progress.db holds $(sqlite3 -readonly Progress.db 'SELECT count(*) FROM review') reviews"
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-shown="$(windows)"
-menu_is_open() { [ "$(windows)" -gt "$shown" ]; }
-press_until alt+f menu_is_open
-press_until x has_ended
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+exit_program_listened
 echo "progress result: ok"

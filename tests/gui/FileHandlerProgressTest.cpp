@@ -1,16 +1,11 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
-#include "App_MediaView.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
 #include "TempFolder.h"
-#include "TestDesktop.h"
+#include "TestMainView.h"
 #include "Tovi_inifiles.h"
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,17 +23,9 @@ constexpr std::int64_t Day = 24LL * 60 * 60 * 1000;
 
 // A file handler over a deck of three capitals, whose clock the test moves; the learner's
 // record is Progress.db in the test's folder.
-class FileHandlerProgress : public ::testing::Test
+class FileHandlerProgress : public ::testing::Test, protected TTestMainView
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
     std::int64_t Now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
     TFileHandler Handler{&View, Folder.File("History.ini"), [this] { return Now; }};
     std::string DeckFile = Folder.Write("Capitals.txt", ThreeCards);

@@ -1,19 +1,14 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_FileHistory.h"
-#include "App_MediaView.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
 #include "TempFolder.h"
-#include "TestDesktop.h"
+#include "TestMainView.h"
 #include "Tovi_files.h"
 #include "Tovi_inifiles.h"
 #include "Tovi_programfiles.h"
 #include "Tovi_shelllinks.h"
 
 #include <QDateTime>
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,17 +30,9 @@ const char* const ThreeCards = "[About]\r\n"
                                "Question.Text=Poland\r\n"
                                "Answer.Text=Warsaw\r\n";
 
-class FileHandlerTest : public ::testing::Test
+class FileHandlerTest : public ::testing::Test, protected TTestMainView
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
     // Reviews all happen at noon of one day.
     TFileHandler Handler{&View, Folder.File("History.ini"), [] {
                              return QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();

@@ -4,23 +4,19 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
-#include "App_MediaView.h"
 #include "App_ProgressDialog.h"
 #include "App_ProgressHandler.h"
 #include "App_ProgressRecord.h"
 #include "App_ProgressTableView.h"
 #include "App_ReviewExport.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
+#include "TestMainView.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_inifiles.h"
 
 #include <QAction>
 #include <QDateTime>
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -44,17 +40,9 @@ std::int64_t Noon(int day)
     return QDateTime(QDate(2026, 6, day), QTime(12, 0)).toMSecsSinceEpoch();
 }
 
-class ProgressHandlerTest : public ::testing::Test
+class ProgressHandlerTest : public ::testing::Test, protected TTestMainView
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
     std::int64_t Now = Noon(10);
     TFileHandler Files{&View, Folder.File("History.ini"), [this] { return Now; }};
     TProgressHandler Handler{&Files};
