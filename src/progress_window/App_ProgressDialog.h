@@ -22,7 +22,7 @@ class TProgressTableView;
 // What the Progress window shows and what its buttons do, set by its caller before Execute.
 struct TProgressRequest
 {
-    std::string DeckName; // for the caption: the deck file's name
+    std::string DeckName;  // for the caption: the deck file's name
     bool Reversed = false; // the direction first shown
     double TargetRecall = 0.9;
     // Reads the record and computes the figures of one direction. Runs on a thread of its own,
