@@ -3,6 +3,7 @@
 // message area under the offscreen platform. The counter peak_MB is how far the process's
 // peak memory rose above what it held before the step.
 #include "App_FileHandler.h"
+#include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
 #include "TempFolder.h"
@@ -68,7 +69,8 @@ public:
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
     TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMainView View{&Window, Area, Status};
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
     TFileHandler Handler;
 };
 
