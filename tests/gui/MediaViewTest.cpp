@@ -3,7 +3,7 @@
 #include "App_StatusBar.h"
 #include "App_Views.h"
 #include "TempFolder.h"
-#include "TestDesktop.h"
+#include "TestMainView.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -32,17 +32,9 @@ std::string ImageBytes(int width, int height, const char* format)
     return bytes.toStdString();
 }
 
-class MediaViewTest : public ::testing::Test
+class MediaViewTest : public ::testing::Test, protected TTestMainView
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
     TFileHandler Handler{&View, Folder.File("History.ini")};
 
     MediaViewTest()
