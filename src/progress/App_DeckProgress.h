@@ -66,13 +66,14 @@ public:
     std::unique_ptr<TProgressRecorder> Watch(TExam& exam, bool reversed, int targetRecall);
     std::int64_t Now() const { return FClock(); }
     TProgressRecord* GetRecord() const { return FRecord.get(); }
+    using TKeys = std::shared_ptr<const std::vector<TCardKey>>;
+    // The open deck's card keys, made once in the background when the deck was set; waits
+    // for them when they are not ready yet.
+    const TKeys& Keys() const { return FKeys.get(); }
 
 private:
-    using TKeys = std::shared_ptr<const std::vector<TCardKey>>;
-
     void OpenRecord();
     void Notice(const std::string& message);
-    const TKeys& Keys() const { return FKeys.get(); }
     void Deliver(int generation);
 
     std::string FRecordFileName;

@@ -45,9 +45,10 @@ TProgressReader TProgressHandler::Reader() const
     return TProgressReader(*FFiles->GetProgress().GetRecord());
 }
 
-std::vector<TCardKey> TProgressHandler::DeckKeys() const
+// The keys the file handler made when the deck opened: the same the exam's due list uses.
+const std::vector<TCardKey>& TProgressHandler::DeckKeys() const
 {
-    return DeckCardKeys(*FFiles->GetDeck(), FFiles->GetFileName());
+    return *FFiles->GetProgress().Keys();
 }
 
 std::string TProgressHandler::PageAsked(int index, bool reversed) const
@@ -72,15 +73,11 @@ void TProgressHandler::ShowProgress()
     request.DeckName = std::filesystem::path(FFiles->GetFileName()).filename().string();
     request.Reversed = FFiles->GetExamRules().Reverse;
     request.TargetRecall = FFiles->GetProgressOptions().TargetRecall / 100.0;
-    // The keys are made on the window's thread of computation, once, when first needed.
-    auto keys = std::make_shared<std::vector<TCardKey>>();
-    request.Compute = [this, keys, record = progress.GetRecord(), now = progress.Now(),
+    // The deck's keys, shared with the exam's due list; the window's thread of computation
+    // keeps them alive even if the deck closes meanwhile.
+    request.Compute = [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
                        fsrs = TFsrs(request.TargetRecall)](bool reversed)
-    {
-        if (keys->empty())
-            *keys = DeckKeys();
-        return TProgressReader(*record).Statistics(*keys, reversed, now, fsrs);
-    };
+    { return TProgressReader(*record).Statistics(*keys, reversed, now, fsrs); };
     request.Question = [this, reversed = request.Reversed](int index)
     { return PageAsked(index, reversed); };
     request.CardText = [this](int index) { return CardText(index); };

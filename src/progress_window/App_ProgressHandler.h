@@ -35,7 +35,7 @@ public:
 
 private:
     TProgressReader Reader() const;
-    std::vector<TCardKey> DeckKeys() const;
+    const std::vector<TCardKey>& DeckKeys() const;
     std::string PageAsked(int index, bool reversed) const;
     std::string CardText(int index) const;
 
