@@ -1,11 +1,12 @@
 // The learner's record on a deck of a million cards: opening it with and without a record of
-// every card, until its counts are made, F2 with Due Cards Only, leaving a card (grade, schedule,
-// commit), and the bytes the database takes a card and a review.
+// every card, until its counts are made, F2 with and without Due Cards Only, leaving a card
+// (grade, schedule, commit), and the bytes the database takes a card and a review.
 #include "App_CardKeys.h"
 #include "App_Cards.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
 #include "App_ProgressRecord.h"
+#include "FullRecord.h"
 #include "Tovi_sqlite.h"
 
 #include <benchmark/benchmark.h>
@@ -58,21 +59,7 @@ std::string FullRecord()
     static const std::string fileName = []
     {
         const std::string name = (Folder() / "Full.db").string();
-        TProgressRecord{name};
-        TNimbaDeck deck;
-        deck.LoadFromFile(DeckFile());
-        const auto keys = DeckCardKeys(deck, DeckFile());
-        TSqliteDatabase database(name);
-        database.Execute("BEGIN");
-        TSqliteStatement row(database.Handle(),
-                             "INSERT INTO card VALUES (?, 0, 10, 5, ?, ?, 3, 0)");
-        for (std::size_t i = 0; i < keys.size(); ++i)
-        {
-            const std::int64_t due = Noon + (i % 10 == 0 ? -Day : 10 * Day);
-            row.Bind(1, keys[i]).Bind(2, Noon - 10 * Day).Bind(3, due).Step();
-            row.Reset();
-        }
-        database.Execute("COMMIT");
+        WriteFullRecord(DeckFile(), name, Noon);
         return name;
     }();
     return fileName;
@@ -123,16 +110,28 @@ void BM_OpenMillionCardDeckUntilCounted(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMillionCardDeckUntilCounted)->Unit(benchmark::kMillisecond);
 
-// F2 with Due Cards Only: the due list, the exam over it, shuffled and started.
-void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
+// F2 with Due Cards Only as the file handler does it: the exam of what is due, built, shuffled
+// and started. The deck is open and counted, as it is by the time the learner has read its
+// counts.
+void StartDueOnly(benchmark::State& state, bool othersWrote)
 {
     TNimbaDeck deck;
     deck.LoadFromFile(DeckFile());
-    const auto keys = DeckCardKeys(deck, DeckFile());
-    TProgressRecord record(FullRecord());
+    TDeckProgress progress(FullRecord(), [] { return Noon; });
+    progress.SetDeck(&deck, DeckFile());
+    progress.CountLater(false, [](const TProgressCounts&) {});
+    progress.Settle();
+    TSqliteDatabase other(FullRecord());
     for (auto _ : state)
     {
-        const TDueCards due = record.DueCards(keys, false, Noon, 20);
+        if (othersWrote)
+        {
+            state.PauseTiming();
+            other.Execute("INSERT INTO review VALUES (0, x'', 0, 3, 0, 0, 1, 5, 0, x'');"
+                          "DELETE FROM review WHERE id = 0");
+            state.ResumeTiming();
+        }
+        const TDueCards due = progress.DueCards(false, 20);
         std::vector<int> selection = due.Due;
         selection.insert(selection.end(), due.New.begin(), due.New.end());
         TExam exam(deck.Cards(), TExamRules::Defaults(), selection);
@@ -140,7 +139,47 @@ void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
         benchmark::DoNotOptimize(exam.GetCardCount());
     }
 }
+
+void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
+{
+    StartDueOnly(state, false);
+}
 BENCHMARK(BM_StartDueOnlyOnMillionCards)->Unit(benchmark::kMillisecond);
+
+// The same when another copy of the program has written to the record since it was read.
+void BM_StartDueOnlyAfterAnotherCopyWrote(benchmark::State& state)
+{
+    StartDueOnly(state, true);
+}
+BENCHMARK(BM_StartDueOnlyAfterAnotherCopyWrote)->Unit(benchmark::kMillisecond);
+
+// F2 without Due Cards Only, the first exam after opening: the deck's keys are still being made
+// in the background, and the exam meets memory the process has never touched. The second exam
+// beside it is the warm figure. Run it alone (--benchmark_filter) for a cold process.
+double StartExam(const TNimbaDeck& deck, TDeckProgress& progress)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto exam = std::make_unique<TExam>(deck.Cards(), TExamRules::Defaults());
+    const auto recorder = progress.Watch(*exam, false, 90);
+    exam->Start();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_FirstExamAfterOpening(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        TNimbaDeck deck;
+        deck.LoadFromFile(DeckFile());
+        TDeckProgress progress(FullRecord(), [] { return Noon; });
+        progress.SetDeck(&deck, DeckFile());
+        state.counters["first_ms"] = StartExam(deck, progress);
+        state.counters["second_ms"] = StartExam(deck, progress);
+        progress.SetDeck(nullptr, std::string());
+    }
+}
+BENCHMARK(BM_FirstExamAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Leaving a card: read, schedule, write the card and the review, commit. Median and 99th
 // percentile over the run, in milliseconds.

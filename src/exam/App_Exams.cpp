@@ -59,22 +59,23 @@ std::string TExamCard::GetNote() const
 
 // TExamCards
 
-TExamCards::TExamCards(const TNimbaCards& deckCards) : FDeckCards(deckCards)
+TExamCards::TExamCards(const TNimbaCards& deckCards, bool reversed) : FDeckCards(deckCards)
 {
     FStore.Reserve(static_cast<std::size_t>(FDeckCards.Count()));
     FList.SetCapacity(FDeckCards.Count());
     int index = 0;
     for (const TNimbaCard* card : FDeckCards.List())
-        FList.Add(FStore.New(*card, index++));
+        FList.Add(FStore.New(*card, index++, reversed));
 }
 
-TExamCards::TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection)
+TExamCards::TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection,
+                       bool reversed)
     : FDeckCards(deckCards)
 {
     FStore.Reserve(selection.size());
     FList.SetCapacity(static_cast<int>(selection.size()));
     for (const int index : selection)
-        FList.Add(FStore.New(*FDeckCards.Items(index), index));
+        FList.Add(FStore.New(*FDeckCards.Items(index), index, reversed));
 }
 
 // The last position is never drawn; it moves only on its own turn, so two cards always swap.
@@ -414,23 +415,20 @@ void TExamTimekeeper::TimerTimer()
 
 TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules) : FRules(rules)
 {
-    Build(std::make_unique<TExamCards>(deckCards));
+    Build(std::make_unique<TExamCards>(deckCards, rules.Reverse));
 }
 
 TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules,
              const std::vector<int>& selection)
     : FRules(rules)
 {
-    Build(std::make_unique<TExamCards>(deckCards, selection));
+    Build(std::make_unique<TExamCards>(deckCards, selection, rules.Reverse));
 }
 
 void TExam::Build(std::unique_ptr<TExamCards> cards)
 {
     FBuiltAt = ExamClock()();
     FCards = std::move(cards);
-    // In the order the cards lie in memory, before the shuffle scatters them.
-    for (int i = 0; i < FCards->Count(); ++i)
-        FCards->Items(i)->Reversed = FRules.Reverse;
     if (FRules.Shuffle)
         FCards->Shuffle();
 

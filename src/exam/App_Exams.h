@@ -72,7 +72,10 @@ struct TExamCardOutcome
 class TExamCard : public TObject
 {
 public:
-    TExamCard(const TNimbaCard& card, int deckIndex) : Card(card), DeckIndex(deckIndex) {}
+    TExamCard(const TNimbaCard& card, int deckIndex, bool reversed)
+        : Card(card), DeckIndex(deckIndex), Reversed(reversed)
+    {
+    }
 
     virtual bool HasHint() const;
     virtual bool HasNote() const;
@@ -92,9 +95,10 @@ public:
 class TExamCards : public TObject
 {
 public:
-    explicit TExamCards(const TNimbaCards& deckCards);
+    explicit TExamCards(const TNimbaCards& deckCards, bool reversed = false);
     // Only the deck cards at these positions, in this order.
-    TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection);
+    TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection,
+               bool reversed = false);
 
     // Exchanges each position with one drawn from all but the last position.
     virtual void Shuffle();

@@ -66,3 +66,10 @@ std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fi
         keys.push_back(CardKey(title, *card, buffer));
     return keys;
 }
+
+TPendingKeys ReadyKeys(std::vector<TCardKey> keys)
+{
+    std::promise<TSharedKeys> made;
+    made.set_value(std::make_shared<const std::vector<TCardKey>>(std::move(keys)));
+    return made.get_future().share();
+}

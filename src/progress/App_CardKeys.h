@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,3 +23,11 @@ TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card);
 
 // The keys of every card of the deck, in deck order.
 std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fileName);
+
+// A deck's keys, shared by those that use them.
+using TSharedKeys = std::shared_ptr<const std::vector<TCardKey>>;
+// Keys being made on a thread of their own: whoever needs them first waits for them.
+using TPendingKeys = std::shared_future<TSharedKeys>;
+
+// Keys already made, as pending ones.
+TPendingKeys ReadyKeys(std::vector<TCardKey> keys);

@@ -22,6 +22,7 @@ TDeckProgress::~TDeckProgress()
 void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
 {
     DropCount();
+    FTable.reset();
     if (FKeys.valid())
         FKeys.wait();
     FDeckFileName = fileName;
@@ -32,7 +33,7 @@ void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
                                       DeckCardKeys(*deck, fileName));
                               })
                        .share()
-                 : std::shared_future<TKeys>();
+                 : TPendingKeys();
     if (deck && FRecording)
         OpenRecord();
 }
@@ -43,7 +44,7 @@ void TDeckProgress::SetRecording(bool recording)
     if (!FRecording)
     {
         DropCount();
-        FRecord.reset();
+        ForgetRecord();
     }
     else if (FKeys.valid())
         OpenRecord();
@@ -60,7 +61,7 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
         return {};
     try
     {
-        return FRecord->Counts(*Keys(), reversed, FClock());
+        return Table(reversed).Counts(TProgressRecord::NextDayStart(FClock()));
     }
     catch (const EError&)
     {
@@ -72,22 +73,28 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
 void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgressCounts&)> done)
 {
     DropCount();
-    if (!IsKept() || FCardCount < CountAtOnceBelow)
+    const bool read = FTable && FTable->Table.IsReversed() == reversed;
+    if (!IsKept() || read || FCardCount < CountAtOnceBelow)
     {
         done(Counts(reversed));
         return;
     }
     FCounted = std::move(done);
-    // A connection of its own: the record's own one stays free for the reviews meanwhile.
+    FCountingReversed = reversed;
+    // A connection of its own: the record's own one stays free for the reviews meanwhile. What
+    // the record had written is taken first, so that whatever is written during the read is
+    // read again.
     FCounting = std::async(
         std::launch::async,
-        [keys = FKeys, fileName = FRecord->GetFileName(), now = FClock(), reversed,
-         receiver = FReceiver.get(), generation = FGeneration, this]
+        [keys = FKeys, fileName = FRecord->GetFileName(), reversed, read = Marked(reversed),
+         receiver = FReceiver.get(), generation = FGeneration,
+         this]() mutable -> std::optional<TTableRead>
         {
-            TProgressCounts counts;
+            std::optional<TTableRead> made;
             try
             {
-                counts = TProgressRecord(fileName).Counts(*keys.get(), reversed, now);
+                read.Table = TProgressRecord(fileName).DueTable(*keys.get(), reversed);
+                made = std::move(read);
             }
             catch (const EError&)
             {
@@ -95,7 +102,7 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
             }
             QMetaObject::invokeMethod(
                 receiver, [this, generation] { Deliver(generation); }, Qt::QueuedConnection);
-            return counts;
+            return made;
         });
 }
 
@@ -103,7 +110,7 @@ void TDeckProgress::DropCount()
 {
     ++FGeneration;
     if (FCounting.valid())
-        FCounting.wait();
+        Adopt(FCounting.get());
     FCounting = {};
     FCounted = nullptr;
 }
@@ -117,41 +124,71 @@ void TDeckProgress::Deliver(int generation)
 {
     if (generation != FGeneration || !FCounting.valid())
         return;
-    const TProgressCounts counts = FCounting.get();
+    const bool read = Adopt(FCounting.get());
+    FCounting = {};
     const auto done = std::move(FCounted);
     FCounted = nullptr;
-    done(counts);
+    done(read ? Counts(FCountingReversed) : TProgressCounts{});
 }
 
-TDueCards TDeckProgress::DueCards(bool reversed, int newCards) const
+bool TDeckProgress::Adopt(std::optional<TTableRead> read)
 {
+    if (!read || !IsKept())
+        return false;
+    FTable = std::move(read);
+    return true;
+}
+
+// A table being read is waited for, not read again; the exam that follows drops the counts.
+TDueCards TDeckProgress::DueCards(bool reversed, int newCards)
+{
+    DropCount();
     if (!IsKept())
         return {};
-    return FRecord->DueCards(*Keys(), reversed, FClock(), newCards);
+    return Table(reversed).DueCards(TProgressRecord::NextDayStart(FClock()), newCards);
 }
 
-std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed) const
+std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)
 {
+    DropCount();
     if (!IsKept())
         return std::nullopt;
-    std::optional<std::int64_t> next;
-    for (const auto& state : FRecord->CardStates(*Keys(), reversed))
+    return Table(reversed).NextDue();
+}
+
+TDeckProgress::TTableRead TDeckProgress::Marked(bool reversed) const
+{
+    return {TDueTable(reversed, {}, {}), FRecord->ChangesByOthers(),
+            FRecord->Written(reversed).size()};
+}
+
+const TDueTable& TDeckProgress::Table(bool reversed) const
+{
+    if (!FTable || FTable->Table.IsReversed() != reversed ||
+        FTable->ChangesByOthers != FRecord->ChangesByOthers())
     {
-        if (state && (!next || state->Due < *next))
-            next = state->Due;
+        FTable = Marked(reversed);
+        FTable->Table = FRecord->DueTable(*Keys(), reversed);
     }
-    return next;
+    const std::vector<TCardKey>& written = FRecord->Written(reversed);
+    for (; FTable->Written < written.size(); ++FTable->Written)
+    {
+        const TCardKey& key = written[FTable->Written];
+        const auto state = FRecord->State(key, reversed);
+        FTable->Table.Set(*Keys(), key, state ? state->Due : TDueTable::NoRecord);
+    }
+    return FTable->Table;
 }
 
 std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool reversed,
                                                         int targetRecall)
 {
     auto recorder =
-        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, Keys(), FDeckFileName,
+        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys, FDeckFileName,
                                             reversed, TFsrs(targetRecall / 100.0), FClock);
     recorder->OnFailure = [this](const std::string& message)
     {
-        FRecord.reset();
+        ForgetRecord();
         FOpenFailed = true;
         Notice(message + " The progress is no longer being kept; exams run as usual.");
     };
@@ -176,6 +213,13 @@ void TDeckProgress::OpenRecord()
     }
     if (!FRecord->GetNotice().empty())
         Notice(FRecord->GetNotice());
+}
+
+// The table was read through the record's connection, and marked with its writes.
+void TDeckProgress::ForgetRecord()
+{
+    FRecord.reset();
+    FTable.reset();
 }
 
 void TDeckProgress::Notice(const std::string& message)

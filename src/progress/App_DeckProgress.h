@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_CardKeys.h"
+#include "App_DueTable.h"
 #include "App_ProgressRecord.h"
 #include "App_ProgressRecorder.h"
 
@@ -28,8 +29,10 @@ struct TProgressOptions
 
 // The learner's record of the open deck as the file handler uses it. The record opens with
 // the first deck while it is kept; what went wrong with it is said once, through OnNotice,
-// and the exams go on without it. A deck's keys are made, and a large deck counted, on a thread
-// of their own, so that opening it waits for neither.
+// and the exams go on without it. A deck's keys are made, and a large deck's due table read,
+// on a thread of their own, so that opening it waits for neither. The table is kept, and
+// mended with each review, so that the counts and an exam of what is due need no pass over
+// the record until another copy of the program writes to it.
 class TDeckProgress
 {
 public:
@@ -53,28 +56,44 @@ public:
     // Hands the counts to done on this thread: at once for a small deck, else when counted in
     // the background. Dropped when the deck changes or other counts are asked for first.
     void CountLater(bool reversed, std::function<void(const TProgressCounts&)> done);
-    // Forgets counts under way; done is not called.
+    // Forgets counts under way, keeping the table they are made from; done is not called.
     void DropCount();
     // Waits for counts under way and hands them over now.
     void Settle();
     // Decks with fewer cards are counted at once.
     int CountAtOnceBelow = 20000;
-    TDueCards DueCards(bool reversed, int newCards) const;
+    TDueCards DueCards(bool reversed, int newCards);
     // When the first of the deck's recorded cards falls due; none without any.
-    std::optional<std::int64_t> NextDue(bool reversed) const;
+    std::optional<std::int64_t> NextDue(bool reversed);
     // Records the exam's reviews while the record is kept, and counts its result either way.
     std::unique_ptr<TProgressRecorder> Watch(TExam& exam, bool reversed, int targetRecall);
     std::int64_t Now() const { return FClock(); }
     TProgressRecord* GetRecord() const { return FRecord.get(); }
-    using TKeys = std::shared_ptr<const std::vector<TCardKey>>;
     // The open deck's card keys, made once in the background when the deck was set; waits
     // for them when they are not ready yet.
-    const TKeys& Keys() const { return FKeys.get(); }
+    const TSharedKeys& Keys() const { return FKeys.get(); }
 
 private:
+    // A due table with what the record had written when it was read: the writes of others
+    // by their mark, this program's own by how many keys it had written then.
+    struct TTableRead
+    {
+        TDueTable Table;
+        std::int64_t ChangesByOthers;
+        std::size_t Written;
+    };
+
     void OpenRecord();
+    void ForgetRecord();
     void Notice(const std::string& message);
     void Deliver(int generation);
+    // An empty table of that direction, marked with what the record has written so far: the
+    // table read after it misses nothing.
+    TTableRead Marked(bool reversed) const;
+    // The table of that direction, read again when another connection has written since,
+    // with this program's own reviews since folded in. Raises EError.
+    const TDueTable& Table(bool reversed) const;
+    bool Adopt(std::optional<TTableRead> read);
 
     std::string FRecordFileName;
     TWallClock FClock;
@@ -82,13 +101,15 @@ private:
     bool FOpenFailed = false;
     // Shared with the recorder of a running exam, which keeps it to the end of that exam.
     std::shared_ptr<TProgressRecord> FRecord;
-    std::shared_future<TKeys> FKeys; // valid while a deck is open
+    TPendingKeys FKeys; // valid while a deck is open
     std::string FDeckFileName;
     int FCardCount = 0;
     // Counts made in the background reach this thread through the receiver, which drops them
     // when it goes; the generation tells those still wanted from those dropped.
     std::unique_ptr<QObject> FReceiver;
-    std::future<TProgressCounts> FCounting;
+    mutable std::optional<TTableRead> FTable; // read when first asked for
+    std::future<std::optional<TTableRead>> FCounting;
+    bool FCountingReversed = false;
     std::function<void(const TProgressCounts&)> FCounted;
     int FGeneration = 0;
 };

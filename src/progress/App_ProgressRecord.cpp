@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace
@@ -90,6 +91,45 @@ std::vector<TSortKey> OrderByKey(std::span<const TCardKey> keys)
     return sorted;
 }
 
+// One pass over the direction's rows in key order beside the keys sorted alike: no lookup per
+// card, and the deck's keys are read in order rather than at random.
+void ForEachState(sqlite3* database, const std::vector<TSortKey>& sorted, bool reversed,
+                  const std::function<void(int position, const TCardState& state)>& visit)
+{
+    TSqliteStatement rows(database,
+                          "SELECT key, stability, difficulty, last_review, due, reps, lapses "
+                          "FROM card WHERE reversed = ? ORDER BY key");
+    rows.Bind(1, Flag(reversed));
+    // Held for the whole scan, the connection's lock is not taken again for every column read.
+    sqlite3_mutex* const lock = sqlite3_db_mutex(database);
+    sqlite3_mutex_enter(lock);
+    const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(lock,
+                                                                              sqlite3_mutex_leave);
+    auto next = sorted.begin();
+    while (next != sorted.end() && rows.Step())
+    {
+        const auto blob = rows.Blob(0);
+        if (blob.size() != sizeof(TCardKey))
+            continue;
+        const TSortKey key{TSortKey::Half(blob.data()), TSortKey::Half(blob.data() + 8)};
+        while (next != sorted.end() && *next < key)
+            ++next;
+        if (next == sorted.end() || !next->IsSameKey(key))
+            continue;
+        const TCardState state{{rows.Real(1), rows.Real(2)},
+                               rows.Integer(3),
+                               rows.Integer(4),
+                               static_cast<int>(rows.Integer(5)),
+                               static_cast<int>(rows.Integer(6))};
+        const bool usable = TProgressRecord::IsUsable(state);
+        for (; next != sorted.end() && next->IsSameKey(key); ++next)
+        {
+            if (usable)
+                visit(next->Index, state);
+        }
+    }
+}
+
 QDate RecordDay(std::int64_t time)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(time);
@@ -166,51 +206,11 @@ void TProgressRecord::CreateSchema()
     transaction.Commit();
 }
 
-// One pass over the direction's rows in key order beside the keys sorted alike: no lookup per
-// card, and the deck's keys are read in order rather than at random.
-void TProgressRecord::ForEachState(std::span<const TCardKey> keys, bool reversed,
-                                   const TStateVisitor& visit) const
-{
-    const std::vector<TSortKey> sorted = OrderByKey(keys);
-    TSqliteStatement rows(FDatabase->Handle(),
-                          "SELECT key, stability, difficulty, last_review, due, reps, lapses "
-                          "FROM card WHERE reversed = ? ORDER BY key");
-    rows.Bind(1, Flag(reversed));
-    // Held for the whole scan, the connection's lock is not taken again for every column read.
-    sqlite3_mutex* const lock = sqlite3_db_mutex(FDatabase->Handle());
-    sqlite3_mutex_enter(lock);
-    const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(lock,
-                                                                              sqlite3_mutex_leave);
-    auto next = sorted.begin();
-    while (next != sorted.end() && rows.Step())
-    {
-        const auto blob = rows.Blob(0);
-        if (blob.size() != sizeof(TCardKey))
-            continue;
-        const TSortKey key{TSortKey::Half(blob.data()), TSortKey::Half(blob.data() + 8)};
-        while (next != sorted.end() && *next < key)
-            ++next;
-        if (next == sorted.end() || !next->IsSameKey(key))
-            continue;
-        const TCardState state{{rows.Real(1), rows.Real(2)},
-                               rows.Integer(3),
-                               rows.Integer(4),
-                               static_cast<int>(rows.Integer(5)),
-                               static_cast<int>(rows.Integer(6))};
-        const bool usable = IsUsable(state);
-        for (; next != sorted.end() && next->IsSameKey(key); ++next)
-        {
-            if (usable)
-                visit(next->Index, state);
-        }
-    }
-}
-
 std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<const TCardKey> keys,
                                                                    bool reversed) const
 {
     std::vector<std::optional<TCardState>> states(keys.size());
-    ForEachState(keys, reversed,
+    ForEachState(FDatabase->Handle(), OrderByKey(keys), reversed,
                  [&states](int index, const TCardState& state) { states[index] = state; });
     return states;
 }
@@ -218,44 +218,25 @@ std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<con
 TDueCards TProgressRecord::DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
                                     int newCards) const
 {
-    const std::int64_t dayEnd = NextDayStart(now);
-    std::vector<bool> recorded(keys.size());
-    // By due time, then deck order among cards due at the same time.
-    std::vector<std::pair<std::int64_t, int>> due;
-    ForEachState(keys, reversed,
-                 [&](int index, const TCardState& state)
-                 {
-                     recorded[index] = true;
-                     if (state.Due <= dayEnd)
-                         due.emplace_back(state.Due, index);
-                 });
-    std::sort(due.begin(), due.end());
-    TDueCards cards;
-    cards.Due.reserve(due.size());
-    for (const auto& card : due)
-        cards.Due.push_back(card.second);
-    for (int i = 0;
-         i < static_cast<int>(keys.size()) && static_cast<int>(cards.New.size()) < newCards; ++i)
-    {
-        if (!recorded[i])
-            cards.New.push_back(i);
-    }
-    return cards;
+    return DueTable(keys, reversed).DueCards(NextDayStart(now), newCards);
 }
 
 TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, bool reversed,
                                         std::int64_t now) const
 {
-    const std::int64_t dayEnd = NextDayStart(now);
-    TProgressCounts counts{0, static_cast<int>(keys.size())};
-    ForEachState(keys, reversed,
-                 [&counts, dayEnd](int, const TCardState& state)
-                 {
-                     --counts.New;
-                     if (state.Due <= dayEnd)
-                         ++counts.Due;
-                 });
-    return counts;
+    return DueTable(keys, reversed).Counts(NextDayStart(now));
+}
+
+TDueTable TProgressRecord::DueTable(std::span<const TCardKey> keys, bool reversed) const
+{
+    const std::vector<TSortKey> sorted = OrderByKey(keys);
+    std::vector<std::int64_t> due(keys.size(), TDueTable::NoRecord);
+    ForEachState(FDatabase->Handle(), sorted, reversed,
+                 [&due](int index, const TCardState& state) { due[index] = state.Due; });
+    std::vector<int> byKey(sorted.size());
+    std::transform(sorted.begin(), sorted.end(), byKey.begin(),
+                   [](const TSortKey& key) { return key.Index; });
+    return TDueTable(reversed, std::move(due), std::move(byKey));
 }
 
 std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
@@ -299,7 +280,7 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
     {
         TSqliteTransaction transaction(*FDatabase);
         TRecordedReview review;
-        review.Before = ReadState(key, reversed);
+        review.Before = State(key, reversed);
         TCardState& after = review.After;
         const bool again = grade == TGrade::Again;
         int elapsed = 0;
@@ -332,6 +313,7 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
                       deck};
         InsertReview(review.Row);
         transaction.Commit();
+        FWritten[reversed ? 1 : 0].push_back(key);
         return review;
     }
     catch (const ESqliteError& error)
@@ -357,12 +339,18 @@ void TProgressRecord::Undo(const TRecordedReview& review)
             forget.Bind(1, review.Row.Key).Bind(2, Flag(review.Row.Reversed)).Step();
         }
         transaction.Commit();
+        FWritten[review.Row.Reversed ? 1 : 0].push_back(review.Row.Key);
     }
     catch (const ESqliteError& error)
     {
         throw EProgressError("The program could not take back the review in " + Quoted(FFileName) +
                              ": " + error.Message());
     }
+}
+
+std::int64_t TProgressRecord::ChangesByOthers() const
+{
+    return FDatabase->QueryInteger("PRAGMA data_version");
 }
 
 int TProgressRecord::DayNumber(std::int64_t time)
@@ -387,7 +375,7 @@ bool TProgressRecord::IsDue(const TCardState& state, std::int64_t now)
     return state.Due <= NextDayStart(now);
 }
 
-std::optional<TCardState> TProgressRecord::ReadState(const TCardKey& key, bool reversed) const
+std::optional<TCardState> TProgressRecord::State(const TCardKey& key, bool reversed) const
 {
     TSqliteStatement row(FDatabase->Handle(),
                          "SELECT stability, difficulty, last_review, due, reps, lapses FROM card "

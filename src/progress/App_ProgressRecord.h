@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_CardKeys.h"
+#include "App_DueTable.h"
 #include "App_Fsrs.h"
 #include "Tovi_exceptions.h"
 
@@ -53,20 +54,6 @@ struct TRecordedReview
     TCardState After;
 };
 
-// The cards an exam of what is due holds, as positions into the keys asked about.
-struct TDueCards
-{
-    std::vector<int> Due; // due by the end of today, most overdue first
-    std::vector<int> New; // no record yet in that direction, in deck order, at most as asked
-};
-
-// How many cards of a deck are due today and how many have no record yet.
-struct TProgressCounts
-{
-    int Due = 0;
-    int New = 0;
-};
-
 // The learner's record: Progress.db, a SQLite database whose schema is public. Every review
 // is one short transaction; a copy of the program drilling at the same time waits its turn.
 // A day starts at 04:00 local time. A row holding impossible values (not a number, a stability
@@ -96,6 +83,10 @@ public:
     TDueCards DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
                        int newCards) const;
     TProgressCounts Counts(std::span<const TCardKey> keys, bool reversed, std::int64_t now) const;
+    // When each of the cards falls due in that direction, read in one pass.
+    TDueTable DueTable(std::span<const TCardKey> keys, bool reversed) const;
+    // The card's usable state in that direction; none without one.
+    std::optional<TCardState> State(const TCardKey& key, bool reversed) const;
     // The reviews of these cards in that direction, oldest first.
     std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, bool reversed) const;
 
@@ -105,6 +96,12 @@ public:
     // Takes the review back: its row goes and the card's state before it returns.
     void Undo(const TRecordedReview& review);
 
+    // The keys whose state this record has written in that direction, oldest first, so that
+    // what was read before can be brought up to date.
+    const std::vector<TCardKey>& Written(bool reversed) const { return FWritten[reversed ? 1 : 0]; }
+    // Changes when a copy of the program, or any other connection to the file, commits.
+    std::int64_t ChangesByOthers() const;
+
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
     // When the day after the one holding the time starts.
@@ -113,15 +110,9 @@ public:
     static bool IsDue(const TCardState& state, std::int64_t now);
 
 private:
-    using TStateVisitor = std::function<void(int position, const TCardState& state)>;
-
-    // Calls visit with each key's position and usable state, in no particular order.
-    void ForEachState(std::span<const TCardKey> keys, bool reversed,
-                      const TStateVisitor& visit) const;
     void Open();
     void SetAside(const std::string& why);
     void CreateSchema();
-    std::optional<TCardState> ReadState(const TCardKey& key, bool reversed) const;
     void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
     std::int64_t NextReviewId(std::int64_t now) const;
     void InsertReview(const TReviewRow& row);
@@ -129,4 +120,5 @@ private:
     std::string FFileName;
     std::string FNotice;
     std::unique_ptr<TSqliteDatabase> FDatabase;
+    std::vector<TCardKey> FWritten[2];
 };

@@ -31,8 +31,7 @@ int DaysFrom(std::int64_t now, std::int64_t due)
 }
 } // namespace
 
-TProgressRecorder::TProgressRecorder(std::shared_ptr<TProgressRecord> record,
-                                     std::shared_ptr<const std::vector<TCardKey>> keys,
+TProgressRecorder::TProgressRecorder(std::shared_ptr<TProgressRecord> record, TPendingKeys keys,
                                      std::string deckFileName, bool reversed, TFsrs fsrs,
                                      TWallClock clock)
     : FRecord(std::move(record)), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
@@ -53,7 +52,7 @@ void TProgressRecorder::CardLeave(const TExamCard& card)
     {
         try
         {
-            left.Review = FRecord->Review((*FKeys)[static_cast<std::size_t>(card.DeckIndex)],
+            left.Review = FRecord->Review((*FKeys.get())[static_cast<std::size_t>(card.DeckIndex)],
                                           FReversed, static_cast<TGrade>(left.Grade), FClock(),
                                           card.Outcome.Duration(), FDeckFileName, FFsrs);
         }

@@ -35,9 +35,8 @@ struct TExamResult
 class TProgressRecorder
 {
 public:
-    TProgressRecorder(std::shared_ptr<TProgressRecord> record,
-                      std::shared_ptr<const std::vector<TCardKey>> keys, std::string deckFileName,
-                      bool reversed, TFsrs fsrs, TWallClock clock);
+    TProgressRecorder(std::shared_ptr<TProgressRecord> record, TPendingKeys keys,
+                      std::string deckFileName, bool reversed, TFsrs fsrs, TWallClock clock);
 
     std::function<void(const std::string& message)> OnFailure;
 
@@ -60,7 +59,7 @@ private:
     void Fail(const std::string& message);
 
     std::shared_ptr<TProgressRecord> FRecord;
-    std::shared_ptr<const std::vector<TCardKey>> FKeys;
+    TPendingKeys FKeys; // waited for when the first card is left, not when the exam starts
     std::string FDeckFileName;
     bool FReversed;
     TFsrs FFsrs;

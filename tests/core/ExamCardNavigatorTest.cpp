@@ -354,7 +354,7 @@ TEST(ExamCards, ShuffleKeepsEveryCardExactlyOnce)
 TEST(ExamCard, ReversedSwapsThePagesButNotHintAndNote)
 {
     const auto deck = MakeDeckCards({{"Q", "A", "H", "N"}});
-    TExamCard card(*deck->Items(0), 0);
+    TExamCard card(*deck->Items(0), 0, false);
     EXPECT_EQ(card.GetQuestion().Text, "Q");
     card.Reversed = true;
     EXPECT_EQ(card.GetQuestion().Text, "A");

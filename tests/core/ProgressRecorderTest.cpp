@@ -21,8 +21,7 @@ struct TRecordedDrill
     TManualExamClock Clock;
     std::unique_ptr<TNimbaCards> Deck = MakeDeckCards(
         {{"Q1", "A1", "h1", ""}, {"Q2", "A2", "", ""}, {"Q3", "A3", "", ""}, {"Q4", "A4", "", ""}});
-    std::shared_ptr<const std::vector<TCardKey>> Keys =
-        std::make_shared<std::vector<TCardKey>>(std::vector<TCardKey>{{1}, {2}, {3}, {4}});
+    TPendingKeys Keys = ReadyKeys({{1}, {2}, {3}, {4}});
     std::shared_ptr<TProgressRecord> Record =
         std::make_shared<TProgressRecord>(Folder.File("Progress.db"));
     std::int64_t Now = Noon;
@@ -37,7 +36,7 @@ struct TRecordedDrill
 
     TRecordedDrill() { Recorder.Watch(Exam); }
 
-    std::vector<TReviewRow> Reviews() const { return Record->Reviews(*Keys, false); }
+    std::vector<TReviewRow> Reviews() const { return Record->Reviews(*Keys.get(), false); }
 };
 
 TEST(ProgressRecorder, RecordsEachGradedCardAndCountsTheResult)
@@ -88,7 +87,7 @@ TEST(ProgressRecorder, GoBackTakesBackTheReviewAndTheResultForgetsIt)
     drill.Exam.MoveToPreviousCard();
     drill.Exam.MoveToPreviousCard();
     EXPECT_TRUE(drill.Reviews().empty());
-    EXPECT_FALSE(drill.Record->CardStates(*drill.Keys, false)[0]);
+    EXPECT_FALSE(drill.Record->CardStates(*drill.Keys.get(), false)[0]);
     EXPECT_FALSE(drill.Recorder.HasReviews());
     drill.Exam.Proceed();
     drill.Exam.RetryCard(); // Q1 Again this time

@@ -78,11 +78,53 @@ TEST_F(DeckProgressCounts, ACountIsDroppedWhenTheDeckChangesOrAnotherIsAskedFor)
     Progress.DropCount();
     WaitForEvents(300);
     EXPECT_TRUE(Made.empty()) << "counted after the count was dropped";
+    // The table the dropped count read is kept and would count at once: the deck is set anew.
+    Progress.SetDeck(&Deck, DeckFile);
     CountLater();
     CountLater();
     Progress.Settle();
     EXPECT_EQ(Made.size(), 1u) << "settled at once, the first count dropped";
     WaitForEvents(300);
     EXPECT_EQ(Made.size(), 1u) << "handed over twice";
+}
+
+// The table counted in the background is kept for the exams of what is due: it must follow
+// each review made here, twins included, a review taken back, and whatever another copy of
+// the program writes meanwhile.
+TEST_F(DeckProgressCounts, TheDueTableFollowsReviewsHereAndInAnotherCopy)
+{
+    const std::string twins =
+        Folder.Write("Twins.txt", std::string(ThreeCards) + "[Card]\r\nQuestion.Text=France\r\n"
+                                                            "Answer.Text=Paris!\r\n");
+    TNimbaDeck deck;
+    deck.LoadFromFile(twins);
+    Progress.SetDeck(&deck, twins);
+    CountLater();
+    WaitForEvents(10000);
+    ASSERT_EQ(Made.size(), 1u);
+    EXPECT_EQ(Made[0].New, 4);
+
+    const auto key = [&deck](int index) { return CardKey("Capitals", *deck.Cards().Items(index)); };
+    const std::int64_t threeDaysAgo = Now - 3 * 86400000LL;
+    const TRecordedReview france = Progress.GetRecord()->Review(key(0), false, TGrade::Again,
+                                                                threeDaysAgo, 1000, twins, TFsrs());
+    TDueCards cards = Progress.DueCards(false, 10);
+    EXPECT_EQ(cards.Due, (std::vector{0, 3})) << "both twins, in deck order";
+    EXPECT_EQ(cards.New, (std::vector{1, 2}));
+
+    TProgressRecord(Folder.File("Progress.db"))
+        .Review(key(1), false, TGrade::Again, threeDaysAgo, 1000, twins, TFsrs());
+    cards = Progress.DueCards(false, 10);
+    EXPECT_EQ(cards.Due, (std::vector{0, 1, 3})) << "another copy's review";
+    EXPECT_EQ(cards.New, (std::vector{2}));
+
+    Progress.GetRecord()->Undo(france);
+    cards = Progress.DueCards(false, 10);
+    EXPECT_EQ(cards.Due, (std::vector{1}));
+    EXPECT_EQ(cards.New, (std::vector{0, 2, 3}));
+    EXPECT_EQ(Progress.Counts(false).Due, 1);
+    EXPECT_EQ(Progress.Counts(false).New, 3);
+    EXPECT_EQ(Progress.Counts(true).New, 4) << "the other direction has its own table";
+    Progress.SetDeck(nullptr, std::string());
 }
 } // namespace

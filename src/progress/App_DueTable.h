@@ -1,0 +1,50 @@
+#pragma once
+
+#include "App_CardKeys.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The cards an exam of what is due holds, as positions into the keys asked about.
+struct TDueCards
+{
+    std::vector<int> Due; // due by the end of today, most overdue first
+    std::vector<int> New; // no record yet in that direction, in deck order, at most as asked
+};
+
+// How many cards of a deck are due today and how many have no record yet.
+struct TProgressCounts
+{
+    int Due = 0;
+    int New = 0;
+};
+
+// When each card of a deck falls due in one direction, by deck position, as read from the
+// record in one pass. An exam of what is due and the counts are chosen from it without going
+// back to the record; a review mends it one key at a time.
+class TDueTable
+{
+public:
+    static constexpr std::int64_t NoRecord = -1;
+
+    // due: by deck position, NoRecord for a card without a usable record; byKey: the deck
+    // positions in key order.
+    TDueTable(bool reversed, std::vector<std::int64_t> due, std::vector<int> byKey);
+
+    bool IsReversed() const { return FReversed; }
+    // Cards due by dueBy count as due today.
+    TProgressCounts Counts(std::int64_t dueBy) const;
+    // Those due by dueBy, most overdue first, then up to newCards without a record.
+    TDueCards DueCards(std::int64_t dueBy, int newCards) const;
+    // When the first recorded card falls due; none without any.
+    std::optional<std::int64_t> NextDue() const;
+    // Every card with this key, twins included, now falls due then.
+    void Set(std::span<const TCardKey> keys, const TCardKey& key, std::int64_t due);
+
+private:
+    bool FReversed;
+    std::vector<std::int64_t> FDue;
+    std::vector<int> FByKey;
+};
