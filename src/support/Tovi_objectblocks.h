@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tovi_hugepages.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -20,8 +18,7 @@ public:
     TObjectBlocks(const TObjectBlocks&) = delete;
     TObjectBlocks& operator=(const TObjectBlocks&) = delete;
 
-    // Makes room for that many more objects in one block. A block is taken from the system
-    // as it is, so room never used costs address space only, no memory.
+    // Makes room for that many more objects in one block.
     void Reserve(std::size_t count)
     {
         if (Room() < count)
@@ -79,7 +76,6 @@ private:
     };
 
     static constexpr std::size_t MinBlock = 64;
-    static constexpr std::size_t MinHugePagesBlock = std::size_t(16) << 20;
 
     std::size_t Room() const
     {
@@ -89,12 +85,8 @@ private:
     void AddBlock(std::size_t capacity)
     {
         FBlocks.reserve(FBlocks.size() + 1);
+        // Taken from the system as it is: room never used costs address space only, no memory.
         T* items = std::allocator<T>().allocate(capacity);
-        // The last block is used in part, and a huge page that is only partly used still
-        // takes its whole 2 MB: only blocks large enough for that not to weigh on a small
-        // deck get them.
-        if (capacity * sizeof(T) >= MinHugePagesBlock)
-            AdviseHugePages(items, capacity * sizeof(T));
         FBlocks.push_back(TBlock{items, 0, capacity});
     }
 
