@@ -425,6 +425,11 @@ TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules,
     Build(std::make_unique<TExamCards>(deckCards, selection, rules.Reverse));
 }
 
+TExam::TExam(std::unique_ptr<TExamCards> cards, const TExamRules& rules) : FRules(rules)
+{
+    Build(std::move(cards));
+}
+
 void TExam::Build(std::unique_ptr<TExamCards> cards)
 {
     FBuiltAt = ExamClock()();

@@ -144,6 +144,7 @@ void TFileHandler::OpenFile(const std::string& fileName)
     FDeck = std::move(deck);
     FRetriedCards.clear();
     FProgress->SetDeck(FDeck.get(), path);
+    FPreparedCards.Prepare(FDeck->Cards(), FExamRules.Reverse);
     SetFileName(path);
     FView->SetMessages(std::string());
     FView->SetStatus("Ready to start an exam");
@@ -179,6 +180,7 @@ void TFileHandler::Close()
     FExam.reset();
     FRetriedCards.clear();
     FProgress->SetDeck(nullptr, std::string());
+    FPreparedCards.Drop();
     FDeck.reset();
     SetFileName(std::string());
     FView->SetMessages(std::string());
@@ -333,8 +335,14 @@ void TFileHandler::RunExam(const std::vector<int>* selection)
     FProgress->DropCount();
     FExam.reset();
     FRecorder.reset();
-    auto exam = selection ? std::make_unique<TExam>(FDeck->Cards(), FExamRules, *selection)
-                          : std::make_unique<TExam>(FDeck->Cards(), FExamRules);
+    auto prepared = FPreparedCards.Take(FDeck->Cards(), FExamRules.Reverse);
+    std::unique_ptr<TExam> exam;
+    if (selection)
+        exam = std::make_unique<TExam>(FDeck->Cards(), FExamRules, *selection);
+    else if (prepared)
+        exam = std::make_unique<TExam>(std::move(prepared), FExamRules);
+    else
+        exam = std::make_unique<TExam>(FDeck->Cards(), FExamRules);
     BindExamEvents(*exam);
     FRecorder = FProgress->Watch(*exam, FExamRules.Reverse, FProgressOptions.TargetRecall);
     FExam = std::move(exam);

@@ -3,6 +3,7 @@
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
 #include "App_Handlers.h"
+#include "App_PreparedExamCards.h"
 #include "Tovi_desktop.h"
 
 #include <functional>
@@ -116,6 +117,7 @@ private:
     std::string FFileName;
     std::unique_ptr<TFileHistory> FFileHistory;
     std::unique_ptr<TNimbaDeck> FDeck;
+    TPreparedExamCards FPreparedCards; // of FDeck, so after it: it goes first
     std::unique_ptr<TExam> FExam;
     TExamRules FExamRules = TExamRules::Defaults();
     TProgressOptions FProgressOptions;
