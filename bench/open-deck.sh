@@ -8,24 +8,9 @@ set -euo pipefail
 
 program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 cards="${2:-1000000}"
-deck="${TMPDIR:-/tmp}/orvanta-bench-deck-$cards.txt"
 
-# The same shape as the in-process benchmarks: a hint every third card, a note every fifth
-# and a question file every seventh. Made once and kept for the next runs.
-if [ ! -s "$deck" ]; then
-  awk -v cards="$cards" 'BEGIN {
-    printf "[About]\r\nTitle=Benchmark deck\r\nDescription=Generated cards\r\n\r\n"
-    for (i = 0; i < cards; i++) {
-      printf "[Card]\r\nQuestion.Text=What is the capital of country number %d?\r\n", i
-      printf "Answer.Text=City %d\r\n", i
-      if (i % 3 == 0) printf "Hint=It starts with C\r\n"
-      if (i % 5 == 0) printf "Note=Seen in lesson %d\r\n", i / 5
-      if (i % 7 == 0) printf "Question.File=maps/country%d.png\r\n", i
-      printf "\r\n"
-    }
-  }' >"$deck.part"
-  mv "$deck.part" "$deck"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/deck.sh"
+deck="$(bench_deck "$cards")"
 
 work="$(mktemp -d)"
 pid=""

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Times what the learner waits for in the whole program, each run a fresh start on a deck of a
+# million cards, and prints the median of the runs for each:
+#   - opening the deck, until the window names it, without a record and with a record of every
+#     card (a tenth of them due), and the ratio of the two;
+#   - with the record, until the deck's due and new counts show;
+#   - the first F2 after opening, until the status line shows the first card: without a record,
+#     with it, and with Due Cards Only.
+# The learner reads the deck's information for a second before F2. The program is read as a
+# screen reader reads it; each figure includes starting xdotool, a few milliseconds.
+# Usage: bench/user-path.sh BUILD [CARDS] [RUNS]
+#   BUILD: a Release build with -DORVANTA_BENCH=ON; CARDS defaults to 1000000, RUNS to 5.
+# Needs an X server and the accessibility packages: run it under tests/e2e/with_display.sh.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+cards="${2:-1000000}"
+runs="${3:-5}"
+source "$here/deck.sh"
+source "$here/../tests/e2e/program.sh"
+source "$here/../tests/e2e/desktop_session.sh"
+deck="$(bench_deck "$cards")"
+
+prepare_work_folder "$build/orvanta"
+need_accessibility_bus
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; end_desktop_session; rm -rf "$work"' EXIT
+start_desktop_session || { echo "the accessibility bus did not start" >&2; exit 1; }
+"$build/bench/orvanta_bench_record" "$deck" "$work/full.db"
+
+timer() { "$python" "$here/wait_for_text.py" "$@"; }
+
+# One start of the program: prints the milliseconds to the title, to the counts (0 without a
+# record) and of F2.
+run() {
+  local record="$1" due_only="$2" start opened counted=0 exam
+  printf '[FileHandler.Progress]\r\nRecord=%d\r\nDueOnly=%d\r\n' "$record" "$due_only" >Settings.ini
+  rm -f Progress.db Progress.db-wal Progress.db-shm
+  if [ "$record" = 1 ]; then cp full.db Progress.db; fi
+  start=$(date +%s%N)
+  ./orvanta "$deck" >/dev/null 2>&1 &
+  pid=$!
+  until window="$(xdotool search --onlyvisible --name " - $(basename "$deck")" 2>/dev/null)"; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing the deck" >&2; exit 1; }
+    sleep 0.005
+  done
+  opened=$((($(date +%s%N) - start) / 1000000))
+  if [ "$record" = 1 ]; then counted="$(timer since "$start" Messages "cards due today")"; fi
+  sleep 1
+  xdotool windowfocus --sync "$window"
+  exam="$(timer key F2 Status "Card 1 of")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  echo "$opened $counted $exam"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A figures
+for ((i = 0; i < runs; i++)); do
+  for kind in none kept due; do
+    case "$kind" in
+      none) read -r open counts exam < <(run 0 0) ;;
+      kept) read -r open counts exam < <(run 1 0) ;;
+      due) read -r open counts exam < <(run 1 1) ;;
+    esac
+    figures[$kind.open]+="$open "
+    figures[$kind.counts]+="$counts "
+    figures[$kind.exam]+="$exam "
+  done
+done
+
+m() { tr ' ' '\n' <<<"${figures[$1]}" | grep . | median; }
+echo "$cards cards, median of $runs fresh starts each, in milliseconds:"
+echo "  open without a record:           $(m none.open)"
+echo "  open with a record of each card: $(m kept.open)  ($(awk -v a="$(m kept.open)" -v b="$(m none.open)" 'BEGIN { printf "%.2f", a / b }')x)"
+echo "  counts shown, from the start:    $(m kept.counts)"
+echo "  first F2, no record:             $(m none.exam)"
+echo "  first F2, record kept:           $(m kept.exam)"
+echo "  first F2, Due Cards Only:        $(m due.exam)"
