@@ -144,7 +144,9 @@ void TFileHandler::OpenFile(const std::string& fileName)
     FDeck = std::move(deck);
     FRetriedCards.clear();
     FProgress->SetDeck(FDeck.get(), path);
-    FPreparedCards.Prepare(FDeck->Cards(), FExamRules.Reverse);
+    // An exam of what is due holds only some of the cards: none are made ahead for it.
+    if (!FProgressOptions.DueOnly || !FProgress->IsKept())
+        FPreparedCards.Prepare(FDeck->Cards(), FExamRules.Reverse);
     SetFileName(path);
     FView->SetMessages(std::string());
     FView->SetStatus("Ready to start an exam");
