@@ -73,8 +73,17 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
 void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgressCounts&)> done)
 {
     DropCount();
-    const bool read = FTable && FTable->Table.IsReversed() == reversed;
-    if (!IsKept() || read || FCardCount < CountAtOnceBelow)
+    std::optional<TTableRead> marked;
+    try
+    {
+        if (IsKept() && FCardCount >= CountAtOnceBelow && !IsTableFresh(reversed))
+            marked = Marked(reversed);
+    }
+    catch (const EError&)
+    {
+        // Counted at once, as a record that fails to read is: nothing.
+    }
+    if (!marked)
     {
         done(Counts(reversed));
         return;
@@ -86,7 +95,7 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
     // read again.
     FCounting = std::async(
         std::launch::async,
-        [keys = FKeys, fileName = FRecord->GetFileName(), reversed, read = Marked(reversed),
+        [keys = FKeys, fileName = FRecord->GetFileName(), reversed, read = std::move(*marked),
          receiver = FReceiver.get(), generation = FGeneration,
          this]() mutable -> std::optional<TTableRead>
         {
@@ -162,10 +171,15 @@ TDeckProgress::TTableRead TDeckProgress::Marked(bool reversed) const
             FRecord->Written(reversed).size()};
 }
 
+bool TDeckProgress::IsTableFresh(bool reversed) const
+{
+    return FTable && FTable->Table.IsReversed() == reversed &&
+           FTable->ChangesByOthers == FRecord->ChangesByOthers();
+}
+
 const TDueTable& TDeckProgress::Table(bool reversed) const
 {
-    if (!FTable || FTable->Table.IsReversed() != reversed ||
-        FTable->ChangesByOthers != FRecord->ChangesByOthers())
+    if (!IsTableFresh(reversed))
     {
         FTable = Marked(reversed);
         FTable->Table = FRecord->DueTable(*Keys(), reversed);

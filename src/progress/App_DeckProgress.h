@@ -53,8 +53,9 @@ public:
     bool CanKeep() const { return FRecording && !FOpenFailed; }
 
     TProgressCounts Counts(bool reversed) const;
-    // Hands the counts to done on this thread: at once for a small deck, else when counted in
-    // the background. Dropped when the deck changes or other counts are asked for first.
+    // Hands the counts to done on this thread: at once for a small deck or one whose table is
+    // at hand, else when counted in the background. Dropped when the deck changes or other
+    // counts are asked for first.
     void CountLater(bool reversed, std::function<void(const TProgressCounts&)> done);
     // Forgets counts under way, keeping the table they are made from; done is not called.
     void DropCount();
@@ -90,6 +91,9 @@ private:
     // An empty table of that direction, marked with what the record has written so far: the
     // table read after it misses nothing.
     TTableRead Marked(bool reversed) const;
+    // The table of that direction has been read, and no other connection has written since.
+    // Raises EError.
+    bool IsTableFresh(bool reversed) const;
     // The table of that direction, read again when another connection has written since,
     // with this program's own reviews since folded in. Raises EError.
     const TDueTable& Table(bool reversed) const;
