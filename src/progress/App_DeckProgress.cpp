@@ -102,7 +102,11 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
             std::optional<TTableRead> made;
             try
             {
-                read.Table = TProgressRecord(fileName).DueTable(*keys.get(), reversed);
+                // The record is read while the keys are still being made and sorted.
+                auto order = std::async(std::launch::async,
+                                        [&keys] { return TProgressRecord::KeyOrder(*keys.get()); });
+                const auto times = TProgressRecord(fileName).DueTimes(reversed);
+                read.Table = TProgressRecord::DueTable(order.get(), reversed, times);
                 made = std::move(read);
             }
             catch (const EError&)

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 namespace
@@ -58,43 +57,42 @@ std::int64_t Flag(bool value)
     return value ? 1 : 0;
 }
 
-// A key as two big-endian numbers: compared so, keys sort as the database orders blobs, and a
-// million of them several times faster than byte by byte.
-struct TSortKey
+// Eight bytes as one big-endian number: two of them compare as the database orders key blobs,
+// several times faster than byte by byte.
+std::uint64_t Half(const unsigned char* bytes)
 {
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
-    int Index = 0;
-
-    static std::uint64_t Half(const unsigned char* bytes)
-    {
-        std::uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-            value = value << 8 | bytes[i];
-        return value;
-    }
-    bool operator<(const TSortKey& other) const
-    {
-        return High != other.High ? High < other.High : Low < other.Low;
-    }
-    bool IsSameKey(const TSortKey& other) const { return High == other.High && Low == other.Low; }
-};
-
-// The keys with their positions, in key order.
-std::vector<TSortKey> OrderByKey(std::span<const TCardKey> keys)
-{
-    std::vector<TSortKey> sorted(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = {TSortKey::Half(keys[i].data()), TSortKey::Half(keys[i].data() + 8),
-                     static_cast<int>(i)};
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = value << 8 | bytes[i];
+    return value;
 }
 
-// One pass over the direction's rows in key order beside the keys sorted alike: no lookup per
-// card, and the deck's keys are read in order rather than at random.
-void ForEachState(sqlite3* database, const std::vector<TSortKey>& sorted, bool reversed,
-                  const std::function<void(int position, const TCardState& state)>& visit)
+// Walks the keys sorted beside rows that come in the same order: no lookup per row, and the
+// deck's keys are read in order rather than at random.
+class TKeyMatcher
+{
+public:
+    explicit TKeyMatcher(const std::vector<TOrderedKey>& sorted)
+        : FNext(sorted.begin()), FEnd(sorted.end())
+    {
+    }
+
+    // Calls visit with the position of each key equal to this one, twins included.
+    template <typename TVisit> void ForEachMatch(const TOrderedKey& key, TVisit&& visit)
+    {
+        while (FNext != FEnd && *FNext < key)
+            ++FNext;
+        for (; FNext != FEnd && FNext->IsSameKey(key); ++FNext)
+            visit(static_cast<int>(FNext->Value));
+    }
+
+private:
+    std::vector<TOrderedKey>::const_iterator FNext;
+    std::vector<TOrderedKey>::const_iterator FEnd;
+};
+
+// Calls visit with the key and state of each usable row of the direction, in key order.
+template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, TVisit&& visit)
 {
     TSqliteStatement rows(database,
                           "SELECT key, stability, difficulty, last_review, due, reps, lapses "
@@ -105,28 +103,18 @@ void ForEachState(sqlite3* database, const std::vector<TSortKey>& sorted, bool r
     sqlite3_mutex_enter(lock);
     const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(lock,
                                                                               sqlite3_mutex_leave);
-    auto next = sorted.begin();
-    while (next != sorted.end() && rows.Step())
+    while (rows.Step())
     {
         const auto blob = rows.Blob(0);
         if (blob.size() != sizeof(TCardKey))
-            continue;
-        const TSortKey key{TSortKey::Half(blob.data()), TSortKey::Half(blob.data() + 8)};
-        while (next != sorted.end() && *next < key)
-            ++next;
-        if (next == sorted.end() || !next->IsSameKey(key))
             continue;
         const TCardState state{{rows.Real(1), rows.Real(2)},
                                rows.Integer(3),
                                rows.Integer(4),
                                static_cast<int>(rows.Integer(5)),
                                static_cast<int>(rows.Integer(6))};
-        const bool usable = TProgressRecord::IsUsable(state);
-        for (; next != sorted.end() && next->IsSameKey(key); ++next)
-        {
-            if (usable)
-                visit(next->Index, state);
-        }
+        if (TProgressRecord::IsUsable(state))
+            visit(TOrderedKey::Of(blob.data()), state);
     }
 }
 
@@ -136,6 +124,11 @@ QDate RecordDay(std::int64_t time)
     return local.time().hour() < 4 ? local.date().addDays(-1) : local.date();
 }
 } // namespace
+
+TOrderedKey TOrderedKey::Of(const unsigned char* key, std::int64_t value)
+{
+    return {Half(key), Half(key + 8), value};
+}
 
 TProgressRecord::TProgressRecord(const std::string& fileName) : FFileName(fileName)
 {
@@ -210,8 +203,11 @@ std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<con
                                                                    bool reversed) const
 {
     std::vector<std::optional<TCardState>> states(keys.size());
-    ForEachState(FDatabase->Handle(), OrderByKey(keys), reversed,
-                 [&states](int index, const TCardState& state) { states[index] = state; });
+    const std::vector<TOrderedKey> sorted = KeyOrder(keys);
+    TKeyMatcher matcher(sorted);
+    ForEachState(FDatabase->Handle(), reversed,
+                 [&](const TOrderedKey& key, const TCardState& state)
+                 { matcher.ForEachMatch(key, [&](int index) { states[index] = state; }); });
     return states;
 }
 
@@ -229,13 +225,38 @@ TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, bool rev
 
 TDueTable TProgressRecord::DueTable(std::span<const TCardKey> keys, bool reversed) const
 {
-    const std::vector<TSortKey> sorted = OrderByKey(keys);
+    return DueTable(KeyOrder(keys), reversed, DueTimes(reversed));
+}
+
+std::vector<TOrderedKey> TProgressRecord::KeyOrder(std::span<const TCardKey> keys)
+{
+    std::vector<TOrderedKey> sorted(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = TOrderedKey::Of(keys[i].data(), static_cast<std::int64_t>(i));
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+std::vector<TOrderedKey> TProgressRecord::DueTimes(bool reversed) const
+{
+    std::vector<TOrderedKey> times;
+    ForEachState(FDatabase->Handle(), reversed,
+                 [&times](const TOrderedKey& key, const TCardState& state) {
+                     times.push_back(TOrderedKey{key.High, key.Low, state.Due});
+                 });
+    return times;
+}
+
+TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
+                                    const std::vector<TOrderedKey>& times)
+{
     std::vector<std::int64_t> due(keys.size(), TDueTable::NoRecord);
-    ForEachState(FDatabase->Handle(), sorted, reversed,
-                 [&due](int index, const TCardState& state) { due[index] = state.Due; });
-    std::vector<int> byKey(sorted.size());
-    std::transform(sorted.begin(), sorted.end(), byKey.begin(),
-                   [](const TSortKey& key) { return key.Index; });
+    TKeyMatcher matcher(keys);
+    for (const TOrderedKey& time : times)
+        matcher.ForEachMatch(time, [&](int index) { due[index] = time.Value; });
+    std::vector<int> byKey(keys.size());
+    std::transform(keys.begin(), keys.end(), byKey.begin(),
+                   [](const TOrderedKey& key) { return static_cast<int>(key.Value); });
     return TDueTable(reversed, std::move(due), std::move(byKey));
 }
 

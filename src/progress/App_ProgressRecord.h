@@ -32,6 +32,25 @@ struct TCardState
     int Lapses = 0; // of them graded Again
 };
 
+// A card's key as two big-endian halves, which compare as the record orders its keys, with a
+// number that goes with it: the card's position in its deck, or when it falls due.
+struct TOrderedKey
+{
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    std::int64_t Value = 0;
+
+    static TOrderedKey Of(const unsigned char* key, std::int64_t value = 0);
+    bool operator<(const TOrderedKey& other) const
+    {
+        return High != other.High ? High < other.High : Low < other.Low;
+    }
+    bool IsSameKey(const TOrderedKey& other) const
+    {
+        return High == other.High && Low == other.Low;
+    }
+};
+
 // One row of the review table: the state after the review.
 struct TReviewRow
 {
@@ -85,6 +104,13 @@ public:
     TProgressCounts Counts(std::span<const TCardKey> keys, bool reversed, std::int64_t now) const;
     // When each of the cards falls due in that direction, read in one pass.
     TDueTable DueTable(std::span<const TCardKey> keys, bool reversed) const;
+    // The same in two halves that need not wait for each other: the deck's keys in key order,
+    // with their positions, and when each card with a usable record in that direction falls
+    // due, in key order.
+    static std::vector<TOrderedKey> KeyOrder(std::span<const TCardKey> keys);
+    std::vector<TOrderedKey> DueTimes(bool reversed) const;
+    static TDueTable DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
+                              const std::vector<TOrderedKey>& times);
     // The card's usable state in that direction; none without one.
     std::optional<TCardState> State(const TCardKey& key, bool reversed) const;
     // The reviews of these cards in that direction, oldest first.
