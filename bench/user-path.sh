@@ -3,7 +3,8 @@
 # million cards, and prints the median of the runs for each:
 #   - opening the deck, until the window names it, without a record and with a record of every
 #     card (a tenth of them due), and the ratio of the two;
-#   - with the record, until the deck's due and new counts show;
+#   - with the record, until the deck's due and new counts show, from the start and from the
+#     moment the deck showed;
 #   - the first F2 after opening, until the status line shows the first card: without a record,
 #     with it, and with Due Cards Only.
 # The learner reads the deck's information for a second before F2. The program is read as a
@@ -66,6 +67,7 @@ for ((i = 0; i < runs; i++)); do
     esac
     figures[$kind.open]+="$open "
     figures[$kind.counts]+="$counts "
+    figures[$kind.after]+="$((counts - open)) "
     figures[$kind.exam]+="$exam "
   done
 done
@@ -74,7 +76,7 @@ m() { tr ' ' '\n' <<<"${figures[$1]}" | grep . | median; }
 echo "$cards cards, median of $runs fresh starts each, in milliseconds:"
 echo "  open without a record:           $(m none.open)"
 echo "  open with a record of each card: $(m kept.open)  ($(awk -v a="$(m kept.open)" -v b="$(m none.open)" 'BEGIN { printf "%.2f", a / b }')x)"
-echo "  counts shown, from the start:    $(m kept.counts)"
+echo "  counts shown, from the start:    $(m kept.counts)  ($(m kept.after) after the deck)"
 echo "  first F2, no record:             $(m none.exam)"
 echo "  first F2, record kept:           $(m kept.exam)"
 echo "  first F2, Due Cards Only:        $(m due.exam)"

@@ -185,8 +185,9 @@ const TDueTable& TDeckProgress::Table(bool reversed) const
 {
     if (!IsTableFresh(reversed))
     {
+        const std::vector<TOrderedKey> order = KeyOrder();
         FTable = Marked(reversed);
-        FTable->Table = FRecord->DueTable(*Keys(), reversed);
+        FTable->Table = TProgressRecord::DueTable(order, reversed, FRecord->DueTimes(reversed));
     }
     const std::vector<TCardKey>& written = FRecord->Written(reversed);
     for (; FTable->Written < written.size(); ++FTable->Written)
@@ -196,6 +197,18 @@ const TDueTable& TDeckProgress::Table(bool reversed) const
         FTable->Table.Set(*Keys(), key, state ? state->Due : TDueTable::NoRecord);
     }
     return FTable->Table;
+}
+
+std::vector<TOrderedKey> TDeckProgress::KeyOrder() const
+{
+    if (!FTable)
+        return TProgressRecord::KeyOrder(*Keys());
+    const std::vector<TCardKey>& keys = *Keys();
+    std::vector<TOrderedKey> order;
+    order.reserve(keys.size());
+    for (const int position : FTable->Table.ByKey())
+        order.push_back(TOrderedKey::Of(keys[static_cast<std::size_t>(position)].data(), position));
+    return order;
 }
 
 std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool reversed,

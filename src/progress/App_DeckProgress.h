@@ -98,6 +98,9 @@ private:
     // with this program's own reviews since folded in. Raises EError.
     const TDueTable& Table(bool reversed) const;
     bool Adopt(std::optional<TTableRead> read);
+    // The deck's keys in key order, taken from the table read before when there is one rather
+    // than sorted again.
+    std::vector<TOrderedKey> KeyOrder() const;
 
     std::string FRecordFileName;
     TWallClock FClock;

@@ -34,6 +34,8 @@ public:
     TDueTable(bool reversed, std::vector<std::int64_t> due, std::vector<int> byKey);
 
     bool IsReversed() const { return FReversed; }
+    // The deck positions in key order.
+    const std::vector<int>& ByKey() const { return FByKey; }
     // Cards due by dueBy count as due today.
     TProgressCounts Counts(std::int64_t dueBy) const;
     // Those due by dueBy, most overdue first, then up to newCards without a record.
