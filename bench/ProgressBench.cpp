@@ -5,6 +5,7 @@
 #include "App_Cards.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
+#include "App_PreparedExamCards.h"
 #include "App_ProgressRecord.h"
 #include "FullRecord.h"
 #include "Tovi_sqlite.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -153,13 +155,16 @@ void BM_StartDueOnlyAfterAnotherCopyWrote(benchmark::State& state)
 }
 BENCHMARK(BM_StartDueOnlyAfterAnotherCopyWrote)->Unit(benchmark::kMillisecond);
 
-// F2 without Due Cards Only, the first exam after opening: the deck's keys are still being made
-// in the background, and the exam meets memory the process has never touched. The second exam
-// beside it is the warm figure. Run it alone (--benchmark_filter) for a cold process.
-double StartExam(const TNimbaDeck& deck, TDeckProgress& progress)
+// F2 without Due Cards Only, the first exam after opening, as the file handler does it: the
+// exam cards were made in the background while the learner read the deck's information for a
+// second, and F2 takes them. The second exam, made at F2, is the figure beside it. Run it alone
+// (--benchmark_filter) for a cold process.
+double StartExam(const TNimbaDeck& deck, TDeckProgress& progress, TPreparedExamCards& prepared)
 {
     const auto start = std::chrono::steady_clock::now();
-    auto exam = std::make_unique<TExam>(deck.Cards(), TExamRules::Defaults());
+    auto cards = prepared.Take(deck.Cards(), false);
+    auto exam = cards ? std::make_unique<TExam>(std::move(cards), TExamRules::Defaults())
+                      : std::make_unique<TExam>(deck.Cards(), TExamRules::Defaults());
     const auto recorder = progress.Watch(*exam, false, 90);
     exam->Start();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -174,8 +179,11 @@ void BM_FirstExamAfterOpening(benchmark::State& state)
         deck.LoadFromFile(DeckFile());
         TDeckProgress progress(FullRecord(), [] { return Noon; });
         progress.SetDeck(&deck, DeckFile());
-        state.counters["first_ms"] = StartExam(deck, progress);
-        state.counters["second_ms"] = StartExam(deck, progress);
+        TPreparedExamCards prepared;
+        prepared.Prepare(deck.Cards(), false);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.counters["first_ms"] = StartExam(deck, progress, prepared);
+        state.counters["second_ms"] = StartExam(deck, progress, prepared);
         progress.SetDeck(nullptr, std::string());
     }
 }
