@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -231,6 +232,9 @@ void TAppProgressDialog::Execute()
     ClearFigures();
     Reload();
     FPages->setFocus();
+    // At a large scale the first or the remembered size can be more than the screen holds.
+    if (const QScreen* display = screen())
+        resize(size().boundedTo(display->availableGeometry().size()));
     Desktop().ExecuteDialog(*this);
     // No computation outlives the window: it reads the caller's deck.
     WaitForFigures();
