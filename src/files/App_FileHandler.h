@@ -85,9 +85,6 @@ public:
     const TExamRules& GetExamRules() const { return FExamRules; }
     const TProgressOptions& GetProgressOptions() const { return FProgressOptions; }
     const TDeckProgress& GetProgress() const { return *FProgress; }
-    // Shows counts still being made, once they are; counts of a large deck otherwise follow
-    // through the event loop.
-    void WaitForCounts() { FProgress->Settle(); }
     TFileHistory& GetFileHistory() const { return *FFileHistory; }
     const TNimbaDeck* GetDeck() const { return FDeck.get(); }
     const TExam* GetExam() const { return FExam.get(); }

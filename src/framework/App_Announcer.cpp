@@ -38,7 +38,6 @@ void TAnnouncer::ReplaceMessages(const QString& text)
 void TAnnouncer::SetStatus(const QString& text)
 {
     FStatus = text;
-    FStatusSet = true;
     Schedule();
 }
 
@@ -78,9 +77,9 @@ QString TAnnouncer::TakeAnnouncement()
     for (const QString& line : FMessages.split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
-    if (FStatusSet && !FStatus.isEmpty())
+    if (!FStatus.isEmpty())
         lines << FStatus;
     FMessages.clear();
-    FStatusSet = false;
+    FStatus.clear();
     return lines.join(QLatin1Char('\n'));
 }

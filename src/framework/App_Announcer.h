@@ -53,6 +53,5 @@ private:
     QWidget* FNotice = nullptr;
     QString FMessages;
     QString FStatus;
-    bool FStatusSet = false;
     bool FScheduled = false;
 };

@@ -39,7 +39,10 @@ std::string ErrorBoxText(const std::string& message)
     return message;
 }
 
-void ShowException(std::exception_ptr exception)
+namespace
+{
+// What the user is told of the error; empty for an abort, which is silent.
+std::string ExceptionText(std::exception_ptr exception)
 {
     try
     {
@@ -47,15 +50,24 @@ void ShowException(std::exception_ptr exception)
     }
     catch (const EAbort&)
     {
+        return std::string();
     }
     catch (const EError& error)
     {
-        Desktop().ShowError(ErrorBoxText(error.Message()));
+        return ErrorBoxText(error.Message());
     }
     catch (...)
     {
-        Desktop().ShowError(ErrorBoxText(ForeignExceptionText(std::current_exception())));
+        return ErrorBoxText(ForeignExceptionText(std::current_exception()));
     }
+}
+} // namespace
+
+void ShowException(std::exception_ptr exception)
+{
+    const std::string text = ExceptionText(exception);
+    if (!text.empty())
+        Desktop().ShowError(text);
 }
 
 void ReportToStandardError(const std::function<void()>& step)
@@ -64,16 +76,10 @@ void ReportToStandardError(const std::function<void()>& step)
     {
         step();
     }
-    catch (const EAbort&)
-    {
-    }
-    catch (const EError& error)
-    {
-        std::fprintf(stderr, "orvanta: %s\n", ErrorBoxText(error.Message()).c_str());
-    }
     catch (...)
     {
-        std::fprintf(stderr, "orvanta: %s\n",
-                     ErrorBoxText(ForeignExceptionText(std::current_exception())).c_str());
+        const std::string text = ExceptionText(std::current_exception());
+        if (!text.empty())
+            std::fprintf(stderr, "orvanta: %s\n", text.c_str());
     }
 }

@@ -1,25 +1,18 @@
 #include "App_SourceText.h"
 
 #include "App_ImportError.h"
+#include "Tovi_encodings.h"
 #include "Tovi_wholefiles.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace
 {
-// The characters of the bytes 0x80 to 0x9F; the five bytes that name no character keep
-// their own code, as the system's conversion does.
-constexpr std::array<char16_t, 32> Windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 void AppendUtf8(std::string& text, char32_t code)
 {
     if (code < 0x80)
@@ -181,10 +174,7 @@ std::string TSourceText::Windows1252ToUtf8(std::string_view bytes)
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 8);
     for (char byte : bytes)
-    {
-        const auto code = static_cast<unsigned char>(byte);
-        AppendUtf8(text, code >= 0x80 && code < 0xA0 ? Windows1252High[code - 0x80] : code);
-    }
+        AppendUtf8(text, Windows1252Char(static_cast<unsigned char>(byte)));
     return text;
 }
 

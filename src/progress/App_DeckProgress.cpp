@@ -105,7 +105,7 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
                 // The record is read while the keys are still being made and sorted.
                 auto order = std::async(std::launch::async,
                                         [&keys] { return TProgressRecord::KeyOrder(*keys.get()); });
-                const auto times = TProgressRecord(fileName).DueTimes(reversed);
+                const auto times = TProgressRecord::DueTimes(fileName, reversed);
                 read.Table = TProgressRecord::DueTable(order.get(), reversed, times);
                 made = std::move(read);
             }

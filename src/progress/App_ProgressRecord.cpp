@@ -15,10 +15,10 @@
 namespace
 {
 constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
-// 1 January 2200: a later date in the record is not one this program wrote.
-constexpr std::int64_t LatestTime = 7258118400000LL;
 constexpr int SchemaVersion = 1;
 constexpr int BusyTimeout = 10000; // milliseconds a second copy of the program waits its turn
+// Reading a deck's records walks the whole card table: mapped, it is not copied page by page.
+const char* const MapForReading = "PRAGMA mmap_size = 1073741824";
 
 const char* const Schema =
     "CREATE TABLE IF NOT EXISTS card (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
@@ -118,6 +118,16 @@ template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, T
     }
 }
 
+std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, bool reversed)
+{
+    std::vector<TOrderedKey> times;
+    ForEachState(database, reversed,
+                 [&times](const TOrderedKey& key, const TCardState& state) {
+                     times.push_back(TOrderedKey{key.High, key.Low, state.Due});
+                 });
+    return times;
+}
+
 QDate RecordDay(std::int64_t time)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(time);
@@ -167,9 +177,8 @@ void TProgressRecord::Open()
         SetAside("was written by a newer version of the program");
         return;
     }
-    // Reading a deck's records walks the whole card table: mapped, it is not copied page by page.
-    FDatabase->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                       "PRAGMA mmap_size = 1073741824");
+    FDatabase->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    FDatabase->Execute(MapForReading);
     if (version < SchemaVersion)
         CreateSchema();
 }
@@ -239,12 +248,15 @@ std::vector<TOrderedKey> TProgressRecord::KeyOrder(std::span<const TCardKey> key
 
 std::vector<TOrderedKey> TProgressRecord::DueTimes(bool reversed) const
 {
-    std::vector<TOrderedKey> times;
-    ForEachState(FDatabase->Handle(), reversed,
-                 [&times](const TOrderedKey& key, const TCardState& state) {
-                     times.push_back(TOrderedKey{key.High, key.Low, state.Due});
-                 });
-    return times;
+    return ReadDueTimes(FDatabase->Handle(), reversed);
+}
+
+std::vector<TOrderedKey> TProgressRecord::DueTimes(const std::string& fileName, bool reversed)
+{
+    TSqliteDatabase database(fileName);
+    sqlite3_busy_timeout(database.Handle(), BusyTimeout);
+    database.Execute(MapForReading);
+    return ReadDueTimes(database.Handle(), reversed);
 }
 
 TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool reversed,

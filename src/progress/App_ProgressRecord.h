@@ -6,7 +6,6 @@
 #include "Tovi_exceptions.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -109,6 +108,8 @@ public:
     // due, in key order.
     static std::vector<TOrderedKey> KeyOrder(std::span<const TCardKey> keys);
     std::vector<TOrderedKey> DueTimes(bool reversed) const;
+    // The same through a connection of the caller's own, which only reads: for another thread.
+    static std::vector<TOrderedKey> DueTimes(const std::string& fileName, bool reversed);
     static TDueTable DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
                               const std::vector<TOrderedKey>& times);
     // The card's usable state in that direction; none without one.
@@ -133,6 +134,8 @@ public:
     // When the day after the one holding the time starts.
     static std::int64_t NextDayStart(std::int64_t time);
     static bool IsUsable(const TCardState& state);
+    // 1 January 2200: a later time in the record is not one this program wrote.
+    static constexpr std::int64_t LatestTime = 7258118400000LL;
     static bool IsDue(const TCardState& state, std::int64_t now);
 
 private:

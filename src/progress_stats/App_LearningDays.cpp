@@ -16,7 +16,7 @@ QDate LearningDate(std::int64_t ms, const QTimeZone& zone)
 } // namespace
 
 TLearningDays::TLearningDays(std::int64_t nowMs, const QTimeZone& zone)
-    : FNow(nowMs), FZone(zone), FToday(LearningDate(nowMs, zone))
+    : FZone(zone), FToday(LearningDate(nowMs, zone))
 {
     for (int day = FirstTabled; day <= LastTabled + 1; ++day)
         FStarts.push_back(DayStartByZone(day));

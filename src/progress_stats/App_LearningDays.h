@@ -21,7 +21,6 @@ public:
     int DayOf(std::int64_t ms) const;
     // When the day of that number starts, in Unix ms (DayStart(1): the next 04:00).
     std::int64_t DayStart(int day) const;
-    std::int64_t GetNow() const { return FNow; }
     // The calendar date of today's start.
     QDate GetToday() const { return FToday; }
 
@@ -33,7 +32,6 @@ private:
     int DayOfByZone(std::int64_t ms) const;
     std::int64_t DayStartByZone(int day) const;
 
-    std::int64_t FNow;
     QTimeZone FZone;
     QDate FToday;
     // Day starts from FirstTabled to LastTabled + 1.

@@ -3,18 +3,6 @@
 #include "App_CardKeys.h"
 
 #include <cstdint>
-#include <cstring>
-
-struct TCardKeyHash
-{
-    // The key is a hash already: any eight of its bytes spread well.
-    std::size_t operator()(const TCardKey& key) const noexcept
-    {
-        std::size_t value = 0;
-        std::memcpy(&value, key.data(), sizeof value);
-        return value;
-    }
-};
 
 // One row of the record's card table: where one card stands in one direction.
 struct TCardStateRow

@@ -1,15 +1,12 @@
 #include "App_ProgressStatistics.h"
 
 #include "App_LearningDays.h"
+#include "App_ProgressRecord.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
-// Later than any date the record can hold honestly (1 January 2200).
-constexpr std::int64_t LatestTime = 7258118400000;
-
 int StabilityClass(double stability)
 {
     const auto& bounds = TProgressStatistics::StabilityBounds;
@@ -126,14 +123,12 @@ double TProgressStatistics::PredictedRecall() const
 bool TProgressStatistics::IsUsable(const TCardStateRow& row)
 {
     // The exam's due list takes the same rows, so that the window agrees with what it starts.
-    return std::isfinite(row.Stability) && row.Stability >= 0.001 && row.Stability <= 36500 &&
-           std::isfinite(row.Difficulty) && row.Difficulty >= 1 && row.Difficulty <= 10 &&
-           row.LastReview >= 0 && row.LastReview <= LatestTime && row.Due >= 0 &&
-           row.Due <= LatestTime && row.Reps >= 0 && row.Lapses >= 0;
+    return TProgressRecord::IsUsable(
+        {{row.Stability, row.Difficulty}, row.LastReview, row.Due, row.Reps, row.Lapses});
 }
 
 bool TProgressStatistics::IsUsable(const TReviewEntry& row)
 {
-    return row.Id > 0 && row.Id <= LatestTime && row.Grade >= 1 && row.Grade <= Grades &&
-           row.ElapsedDays >= 0 && row.Duration >= 0;
+    return row.Id > 0 && row.Id <= TProgressRecord::LatestTime && row.Grade >= 1 &&
+           row.Grade <= Grades && row.ElapsedDays >= 0 && row.Duration >= 0;
 }

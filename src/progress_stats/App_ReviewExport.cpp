@@ -1,28 +1,18 @@
 #include "App_ReviewExport.h"
 
 #include "App_LearningDays.h"
+#include "App_ProgressRecord.h"
 #include "App_ProgressStatistics.h"
 #include "Tovi_wholefiles.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-namespace
-{
-
-std::uint64_t LeadingBits(const TCardKey& key)
-{
-    std::uint64_t value = 0;
-    for (std::size_t index = 0; index < 8; ++index)
-        value = (value << 8) | key[index];
-    return value;
-}
-} // namespace
-
 std::int64_t TReviewExport::CardId(const TCardKey& key, bool reversed)
 {
     // 61 bits of the key, one of the direction, and one added: from 1 to 2^62.
-    return static_cast<std::int64_t>(((LeadingBits(key) >> 3) << 1 | (reversed ? 1 : 0)) + 1);
+    return static_cast<std::int64_t>(
+        ((TOrderedKey::Of(key.data()).High >> 3) << 1 | (reversed ? 1 : 0)) + 1);
 }
 
 std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZone& zone)

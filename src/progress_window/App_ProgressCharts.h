@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDate>
-
 class QChart;
 class QFont;
 class QPalette;

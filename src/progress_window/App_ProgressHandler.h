@@ -29,10 +29,6 @@ public:
     virtual void ForgetDeck();
     virtual bool CanForgetDeck();
 
-    int GetWindowWidth() const { return FWindowWidth; }
-    int GetWindowHeight() const { return FWindowHeight; }
-    const TFileDialogRequest& GetExportDialog() const { return FExportDialog; }
-
 private:
     TProgressReader Reader() const;
     const std::vector<TCardKey>& DeckKeys() const;

@@ -112,8 +112,6 @@ public:
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
     TSettingsHandler* GetSettingsHandler() const { return FSettingsHandler.get(); }
-    TImportHandler* GetImportHandler() const { return FImportHandler.get(); }
-    TProgressHandler* GetProgressHandler() const { return FProgressHandler.get(); }
     TUpdateNotifier* GetUpdateNotifier() const { return FUpdateNotifier.get(); }
     TSimpleStatusBar* GetStatusBar() const { return FStatusBar; }
     const std::vector<std::string>& GetDroppedFiles() const { return FDroppedFiles; }

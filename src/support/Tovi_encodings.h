@@ -16,5 +16,9 @@ enum class TTextEncoding
 // byte is dropped). Other bytes are left exactly as they are.
 TTextEncoding DecodeMarkedText(TPageBuffer& bytes);
 
+// The character a Windows-1252 byte stands for. The five bytes that name none keep their own
+// code, as the system's conversion does.
+char16_t Windows1252Char(unsigned char byte);
+
 // "UTF-8", "UTF-16 LE", "UTF-16 BE"; the empty text for Bytes.
 const char* EncodingName(TTextEncoding encoding);

@@ -1,5 +1,6 @@
 #include "Tovi_programfiles.h"
 
+#include "Tovi_encodings.h"
 #include "Tovi_linebreaks.h"
 
 #include <QByteArrayView>
@@ -79,12 +80,6 @@ std::string HomeFolder()
 
 namespace
 {
-// Windows-1252 from 0x80 to 0x9F; the five codes it leaves free map to the same C1 controls.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 bool IsValidUtf8(std::string_view bytes)
 {
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
@@ -96,8 +91,7 @@ QString FromWindows1252(std::string_view bytes)
     QChar* out = text.data();
     for (const char byte : bytes)
     {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ = QChar(value >= 0x80 && value < 0xA0 ? Windows1252High[value - 0x80] : value);
+        *out++ = QChar(Windows1252Char(static_cast<unsigned char>(byte)));
     }
     return text;
 }
