@@ -1,20 +1,18 @@
 #include "App_Cards.h"
 #include "App_Data.h"
+#include "ProcessMemory.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -184,16 +182,6 @@ void BM_ReopenFile(benchmark::State& state)
     state.counters["x_open"] = reopening / opening;
 }
 
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
 // In a child process of its own, so that no memory freed by earlier benchmarks is reused:
 // the resident memory an open deck adds, and the peak while opening it, each over the
 // file's size; and the processor time of that first load, as a user meets it in a program
@@ -206,28 +194,19 @@ void BM_OpenDeckMemory(benchmark::State& state)
     double figures[3] = {0, 0, 0};
     for (auto _ : state)
     {
-        int channel[2];
-        if (::pipe(channel) != 0)
-            state.SkipWithError("no pipe");
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            ::malloc_trim(0);
-            const long before = StatusKilobytes("VmRSS:");
-            const double start = CpuSeconds();
-            TNimbaDeck deck;
-            deck.LoadFromFile(name);
-            const double loaded = CpuSeconds() - start;
-            const double measured[3] = {(StatusKilobytes("VmRSS:") - before) / fileKilobytes,
-                                        (StatusKilobytes("VmHWM:") - before) / fileKilobytes,
-                                        loaded * 1000};
-            const bool written = ::write(channel[1], measured, sizeof measured) > 0;
-            ::_exit(written ? 0 : 1);
-        }
-        ::close(channel[1]);
-        const bool read = ::read(channel[0], figures, sizeof figures) == sizeof figures;
-        ::close(channel[0]);
-        ::waitpid(child, nullptr, 0);
+        const bool read =
+            MeasureInChild(figures,
+                           [&](double(&measured)[3])
+                           {
+                               const long before = StatusKilobytes("VmRSS:");
+                               const double start = CpuSeconds();
+                               TNimbaDeck deck;
+                               deck.LoadFromFile(name);
+                               const double loaded = CpuSeconds() - start;
+                               measured[0] = (StatusKilobytes("VmRSS:") - before) / fileKilobytes;
+                               measured[1] = (StatusKilobytes("VmHWM:") - before) / fileKilobytes;
+                               measured[2] = loaded * 1000;
+                           });
         if (!read)
             state.SkipWithError("no figures from the child");
     }

@@ -2,17 +2,13 @@
 // its peak memory over the source's size.
 #include "App_ImportDeckWriter.h"
 #include "App_Importer.h"
+#include "ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -49,50 +45,29 @@ void BM_ImportCsv(benchmark::State& state)
     std::filesystem::remove(source + ".txt");
 }
 
-long ResidentKilobytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // In a child process, so that memory freed by earlier runs is not reused: the peak resident
 // memory of the import over the source's size.
 void BM_ImportCsvPeakMemory(benchmark::State& state)
 {
     const std::string& source = CsvFile(state.range(0));
     const double sourceKilobytes = double(std::filesystem::file_size(source)) / 1024;
-    double peak = 0;
+    double peak[1] = {0};
     for (auto _ : state)
     {
-        int channel[2];
-        if (::pipe(channel) != 0)
-            state.SkipWithError("no pipe");
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            ::malloc_trim(0);
-            const long before = ResidentKilobytes();
-            Import(source);
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            const double measured = double(usage.ru_maxrss - before) / sourceKilobytes;
-            ::_exit(::write(channel[1], &measured, sizeof measured) > 0 ? 0 : 1);
-        }
-        ::close(channel[1]);
-        if (::read(channel[0], &peak, sizeof peak) != sizeof peak)
+        const bool read =
+            MeasureInChild(peak,
+                           [&](double(&measured)[1])
+                           {
+                               const long before = StatusKilobytes("VmRSS:");
+                               Import(source);
+                               measured[0] =
+                                   double(StatusKilobytes("VmHWM:") - before) / sourceKilobytes;
+                           });
+        if (!read)
             state.SkipWithError("no figure from the child");
-        ::close(channel[0]);
-        ::waitpid(child, nullptr, 0);
     }
     std::filesystem::remove(source + ".txt");
-    state.counters["peak_x_source"] = peak;
+    state.counters["peak_x_source"] = peak[0];
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
+#include "ProcessMemory.h"
 #include "TempFolder.h"
 
 #include <QApplication>
@@ -35,24 +36,7 @@ void ResetPeakMemory()
 
 double PeakMegabytesAboveNow(long before)
 {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    long peak = 0;
-    while (status >> word)
-        if (word == "VmHWM:")
-            status >> peak;
-    return static_cast<double>(peak - before) / 1024.0;
-}
-
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    long resident = 0;
-    while (status >> word)
-        if (word == "VmRSS:")
-            status >> resident;
-    return resident;
+    return static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 // The main window's parts that the file handler writes to.
@@ -104,7 +88,7 @@ void BM_LongValue(benchmark::State& state)
             screen.Handler.StopExam();
         if (step == Answer)
             screen.Handler.StartExam();
-        const long before = ResidentKilobytes();
+        const long before = StatusKilobytes("VmRSS:");
         ResetPeakMemory();
         state.ResumeTiming();
         if (step == Open)

@@ -37,6 +37,8 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+} // namespace
+
 std::string_view Trim(std::string_view text)
 {
     std::size_t first = 0;
@@ -47,6 +49,9 @@ std::string_view Trim(std::string_view text)
         --last;
     return text.substr(first, last - first);
 }
+
+namespace
+{
 
 // Hands every line of the text to take, with the position where the next line starts:
 // CR LF, a lone LF and a lone CR each end a line, and the last line needs no terminator.

@@ -17,6 +17,10 @@
 // One section of a deck text: its lines in order, each a key line (key "=" value, without
 // blanks around the "=") or a bare line. Keys are looked up without regard to ASCII case;
 // a lookup sees only the first line with that key.
+// A value as the deck keeps it: without the blanks (control characters, tab and space) at its
+// ends.
+std::string_view Trim(std::string_view text);
+
 class TNimbaEntry : public TObject
 {
 public:

@@ -180,7 +180,9 @@ void TAnkiReader::MakeFieldsPlain()
         for (int row = 0; row < FTable.RowCount(); ++row)
         {
             const THtmlText plain(FTable.Cell(row, column), markup);
-            FTable.SetCell(row, column, plain.Text(), plain.File());
+            // A cell that is plain already stays where it lies: a copy would double the memory.
+            if (plain.Text() != FTable.Cell(row, column) || !plain.File().empty())
+                FTable.SetCell(row, column, plain.Text(), plain.File());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "App_ImportDeckWriter.h"
 
+#include "App_Data.h"
 #include "App_ImportError.h"
 #include "App_ImportTable.h"
 #include "Tovi_wholefiles.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
 bool IsLineBreak(char c)
 {
     return c == '\r' || c == '\n';
@@ -50,17 +46,6 @@ int FieldOf(TImportRole role)
 
 const std::array<std::string_view, TImportDeckWriter::FieldCount> TImportDeckWriter::Keys = {
     "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
-
-namespace
-{
-bool IsEmptyAfterTrim(std::string_view value)
-{
-    for (char c : value)
-        if (!IsBlank(c))
-            return false;
-    return true;
-}
-} // namespace
 
 TImportDeckWriter::TImportDeckWriter(const TImportTable& table, const std::string& deckFileName)
     : FTable(table), FDeckFileName(deckFileName),
@@ -105,26 +90,21 @@ void TImportDeckWriter::Generate(const std::function<void(std::string_view piece
 
 bool TImportDeckWriter::AppendClean(std::string_view value, std::string& text)
 {
-    std::size_t first = 0;
-    std::size_t last = value.size();
-    while (first < last && IsBlank(value[first]))
-        ++first;
-    while (last > first && IsBlank(value[last - 1]))
-        --last;
-    for (std::size_t at = first; at < last; ++at)
+    // Trimmed as the deck will read it back, so that the count of changed values is exact.
+    const std::string_view kept = Trim(value);
+    for (std::size_t at = 0; at < kept.size(); ++at)
     {
-        const bool lineBreak = IsLineBreak(value[at]);
-        if (lineBreak && at > first && IsLineBreak(value[at - 1]))
+        const bool lineBreak = IsLineBreak(kept[at]);
+        if (lineBreak && at > 0 && IsLineBreak(kept[at - 1]))
             continue;
-        text += lineBreak ? ' ' : value[at];
+        text += lineBreak ? ' ' : kept[at];
     }
-    return first != 0 || last != value.size() ||
-           value.substr(first, last - first).find_first_of("\r\n") != std::string_view::npos;
+    return kept.size() != value.size() || kept.find_first_of("\r\n") != std::string_view::npos;
 }
 
 void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)
 {
-    if (IsEmptyAfterTrim(value))
+    if (Trim(value).empty())
     {
         FChangedCount += value.empty() ? 0 : 1;
         return;
@@ -171,7 +151,8 @@ TImportDeckWriter::TCardValues TImportDeckWriter::CardOf(int row) const
 void TImportDeckWriter::AppendRow(int row)
 {
     TRawValues values = RawValues(row);
-    if (std::all_of(values.begin(), values.end(), IsEmptyAfterTrim))
+    if (std::all_of(values.begin(), values.end(),
+                    [](std::string_view value) { return Trim(value).empty(); }))
         return;
     const std::string questionFile = Rebased(values[QuestionFile]);
     const std::string answerFile = Rebased(values[AnswerFile]);

@@ -3,6 +3,7 @@
 #include "App_ImportDeckWriter.h"
 #include "App_ImportTable.h"
 #include "Tovi_desktop.h"
+#include "Tovi_programfiles.h"
 #include "ui_App_ImportDialog.h"
 
 #include <QComboBox>
@@ -80,7 +81,7 @@ void TImportDialog::Refresh()
     FUi->Summary->setText(
         tr("From \"%1\".\nCards: %2\nValues changed to fit a deck (line breaks become blanks, "
            "blanks at their ends are removed): %3")
-            .arg(QString::fromLocal8Bit(FSourceFileName.c_str()))
+            .arg(PathToQt(FSourceFileName))
             .arg(writer.CardCount())
             .arg(writer.ChangedCount()));
     FUi->Preview->setRowCount(0);

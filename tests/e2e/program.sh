@@ -31,6 +31,10 @@ write_deck() {
   } >"$file"
 }
 
+# What the program copied to the clipboard, with its line breaks as LF.
+clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
+clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
+
 # Puts first on PATH a desktop opener that only records what it is asked to open, one a line,
 # in $work/opened.txt.
 fake_desktop_opener() {

@@ -25,8 +25,6 @@ Question.File=tool
 Answer.Text=Dos
 DECK
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 
 start_program "$work/decks/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open from the command line"

@@ -10,8 +10,6 @@ printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
   for card in 1 2 3; do printf '[Card]\r\nQuestion.Text=Q%s\r\nAnswer.Text=A%s\r\n' "$card" "$card"; done
 } >Keys.txt
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 clipboard_starts() { [ "$(clipboard | head -n 1)" = "$1" ]; }
 
 start_program Keys.txt

@@ -32,8 +32,6 @@ holds "SELECT lapses FROM card WHERE reps = 1 AND lapses = 1" 1 || fail "the ret
 
 # Again: due tomorrow; Hard and Good: later. Today nothing is due and no card is new.
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.Progress]\r\nDueOnly=1\r\nNewCards=0\r\n\r\n' >Settings.ini
-clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 start_program "$work/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open again"
 for key in F2 ctrl+c; do press "$window" "$key"; done

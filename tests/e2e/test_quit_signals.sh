@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
 mkdir decks
-printf '[About]\nTitle=Signals\n[Card]\nQuestion.Text=One\nAnswer.Text=Uno\n' >decks/Signals.txt
+write_deck decks/Signals.txt Signals One=Uno
 
 shuffle_setting() { tr -d '\r' <Settings.ini | grep -x 'Shuffle=[01]'; }
 

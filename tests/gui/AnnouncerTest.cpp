@@ -1,8 +1,6 @@
 // What a screen reader is told, through Qt's accessibility events, as the view's texts change.
 #include "App_Announcer.h"
-#include "App_MediaView.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
+#include "TestMainView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,14 +16,9 @@
 
 namespace
 {
-class AnnouncerTest : public ::testing::Test
+class AnnouncerTest : public ::testing::Test, protected TTestMainView
 {
 protected:
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
     // What each announcement showed, read as a screen reader reads it.
     std::vector<std::string> Shown;
     // A notification outside the status bar, seen, or not hidden, would be spoken otherwise.

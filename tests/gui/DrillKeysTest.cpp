@@ -5,11 +5,8 @@
 #include "TempFolder.h"
 #include "TestDesktop.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,23 +1,13 @@
-#include "App_MediaView.h"
-#include "App_StatusBar.h"
-#include "App_Views.h"
+#include "TestMainView.h"
 
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace
 {
-class MainViewTest : public ::testing::Test
+class MainViewTest : public ::testing::Test, protected TTestMainView
 {
-protected:
-    QWidget Window;
-    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
-    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
-    TMediaView* Media = new TMediaView(&Window);
-    TMainView View{&Window, Area, Media, Status};
 };
 
 TEST_F(MainViewTest, BlankLineOnAnEmptyAreaIsOneLineBreak)

@@ -9,6 +9,7 @@
 #include "App_ProgressRecord.h"
 #include "App_ProgressTableView.h"
 #include "App_ReviewExport.h"
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
 #include "TestMainView.h"
@@ -155,16 +156,8 @@ TEST_F(ProgressHandlerTest, ExportWritesBothDirectionsAfterAskingForTheFile)
         request.FileName = Folder.File("missing/reviews.csv");
         return true;
     };
-    try
-    {
-        Handler.ExportReviews();
-        FAIL() << "no error";
-    }
-    catch (const EHandlerError& error)
-    {
-        EXPECT_EQ(std::string(error.what()), "The program could not write the file " +
-                                                 Folder.File("missing/reviews.csv") + ".");
-    }
+    EXPECT_EQ(ErrorMessageOf<EHandlerError>([this] { Handler.ExportReviews(); }),
+              "The program could not write the file " + Folder.File("missing/reviews.csv") + ".");
 }
 
 TEST_F(ProgressHandlerTest, ForgettingRemovesTheCardsStatesAndKeepsTheirReviews)
