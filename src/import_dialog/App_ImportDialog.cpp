@@ -7,6 +7,7 @@
 #include "ui_App_ImportDialog.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 
 #include <algorithm>
@@ -42,6 +43,11 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
         headers << FromUtf8(key);
     FUi->Preview->setColumnCount(int(headers.size()));
     FUi->Preview->setHorizontalHeaderLabels(headers);
+    // Wide enough for the field's name at any font; a long value scrolls instead.
+    QHeaderView* header = FUi->Preview->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(
+            column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
     AddRoleBoxes();
     // The roles are what the user may change; the keyboard starts there.
     if (!FRoleBoxes.empty())
