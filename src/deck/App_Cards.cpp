@@ -204,6 +204,7 @@ void TNimbaDeck::LoadFromFile(const std::string& fileName)
     entries.LoadFromFile(fileName);
     LoadFromEntries(entries);
     FEncoding = entries.GetEncoding();
+    FFileName = fileName;
 }
 
 void TNimbaDeck::SaveToFile(const std::string& fileName) const

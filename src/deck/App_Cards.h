@@ -124,9 +124,12 @@ public:
     virtual void SaveToFile(const std::string& fileName) const;
     // How the file last loaded was encoded (a deck is kept as UTF-8 or as its bytes).
     TTextEncoding GetEncoding() const { return FEncoding; }
+    // The file last loaded, as it was named; empty for a deck made in memory.
+    const std::string& GetFileName() const { return FFileName; }
 
 private:
     TNimbaAbout* FAbout;
     TNimbaCards* FCards;
     TTextEncoding FEncoding = TTextEncoding::Bytes;
+    std::string FFileName;
 };

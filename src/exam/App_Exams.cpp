@@ -1,349 +1,8 @@
 #include "App_Exams.h"
+#include "App_ExamError.h"
 
-#include "App_Cards.h"
-#include "Tovi_random.h"
-
-#include <QTimer>
-
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <utility>
-
-namespace
-{
-void Require(bool query, const char* message)
-{
-    if (!query)
-        throw EExamError(message);
-}
-
-void Fire(const TNotifyEvent& event, TObject* sender)
-{
-    if (event)
-        event(sender);
-}
-} // namespace
-
-// TExamCard
-
-bool TExamCard::HasHint() const
-{
-    return Card.HasHint();
-}
-
-bool TExamCard::HasNote() const
-{
-    return Card.HasNote();
-}
-
-const TNimbaPage& TExamCard::GetQuestion() const
-{
-    return Reversed ? Card.Answer : Card.Question;
-}
-
-const TNimbaPage& TExamCard::GetAnswer() const
-{
-    return Reversed ? Card.Question : Card.Answer;
-}
-
-std::string TExamCard::GetHint() const
-{
-    return Card.Hint.ToString();
-}
-
-std::string TExamCard::GetNote() const
-{
-    return Card.Note.ToString();
-}
-
-// TExamCards
-
-TExamCards::TExamCards(const TNimbaCards& deckCards, bool reversed) : FDeckCards(deckCards)
-{
-    FStore.Reserve(static_cast<std::size_t>(FDeckCards.Count()));
-    FList.SetCapacity(FDeckCards.Count());
-    int index = 0;
-    for (const TNimbaCard* card : FDeckCards.List())
-        FList.Add(FStore.New(*card, index++, reversed));
-}
-
-TExamCards::TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection,
-                       bool reversed)
-    : FDeckCards(deckCards)
-{
-    FStore.Reserve(selection.size());
-    FList.SetCapacity(static_cast<int>(selection.size()));
-    for (const int index : selection)
-        FList.Add(FStore.New(*FDeckCards.Items(index), index, reversed));
-}
-
-// The last position is never drawn; it moves only on its own turn, so two cards always swap.
-// Positions are drawn a few exchanges ahead, in the same order, and their memory is fetched
-// meanwhile: a million exchanges at random places would otherwise each wait for memory.
-void TExamCards::Shuffle()
-{
-    constexpr int Ahead = 16;
-    const int count = Count();
-    std::array<int, Ahead> drawn{};
-    const auto draw = [this, count, &drawn](int i)
-    {
-        const int position = Random(count - 1);
-        drawn[static_cast<std::size_t>(i % Ahead)] = position;
-        __builtin_prefetch(&*(FList.begin() + position), 1);
-    };
-    for (int i = 0; i < std::min(Ahead, count); ++i)
-        draw(i);
-    for (int i = 0; i < count; ++i)
-    {
-        const int position = drawn[static_cast<std::size_t>(i % Ahead)];
-        if (i + Ahead < count)
-            draw(i + Ahead);
-        FList.Exchange(i, position);
-    }
-}
-
-int TExamCards::IndexOf(const TExamCard* card) const
-{
-    return FList.IndexOf(card);
-}
-
-// TExamCardNavigator
-
-TExamCardNavigator::TExamCardNavigator(const TExamCards& cards)
-{
-    FOrder.SetCapacity(cards.Count());
-    for (int i = 0; i < cards.Count(); ++i)
-        FOrder.Add(cards.Items(i));
-    FHistory.SetCapacity(cards.Count());
-}
-
-void TExamCardNavigator::DoStart()
-{
-    Fire(OnStart, this);
-}
-
-void TExamCardNavigator::DoEnd()
-{
-    Fire(OnEnd, this);
-}
-
-void TExamCardNavigator::DoCardChange()
-{
-    Fire(OnCardChange, this);
-}
-
-void TExamCardNavigator::Start()
-{
-    Require(CanStart(), "The pogram cannot start the exam.");
-    FState.Include(TExamCardNavigatorState::Started);
-    DoStart();
-    DoCardChange();
-}
-
-bool TExamCardNavigator::CanStart() const
-{
-    return !IsStarted() && !IsEnded();
-}
-
-bool TExamCardNavigator::IsStarted() const
-{
-    return FState.Contains(TExamCardNavigatorState::Started);
-}
-
-void TExamCardNavigator::End()
-{
-    Require(CanEnd(), "The pogram cannot end the exam.");
-    FState.Include(TExamCardNavigatorState::Ended);
-    DoEnd();
-}
-
-bool TExamCardNavigator::CanEnd() const
-{
-    return IsRunning();
-}
-
-bool TExamCardNavigator::IsEnded() const
-{
-    return FState.Contains(TExamCardNavigatorState::Ended);
-}
-
-void TExamCardNavigator::RetryCard(int interval)
-{
-    Require(CanRetryCard() && interval >= 0, "The pogram cannot retry the card.");
-    FHistory.Add(&GetCard());
-    const int places = std::min(interval, GetCardCount() - FCardIndex - 1);
-    FOrder.Move(FCardIndex, FCardIndex + places);
-    DoCardChange();
-}
-
-bool TExamCardNavigator::CanRetryCard() const
-{
-    return CanMoveToNextCard();
-}
-
-// A card left forward stands just before the position; a retried card stands at or after
-// it, where the retry put it (everything done since has been undone already).
-void TExamCardNavigator::MoveToPreviousCard()
-{
-    Require(CanMoveToPreviousCard(), "The pogram cannot move to the previous card.");
-    const TExamCard* last = FHistory.Last();
-    if (FCardIndex > 0 && FOrder.Items(FCardIndex - 1) == last)
-        --FCardIndex;
-    else
-    {
-        const auto position = std::find(FOrder.begin() + FCardIndex, FOrder.end(), last);
-        FOrder.Move(static_cast<int>(position - FOrder.begin()), FCardIndex);
-    }
-    FHistory.Delete(FHistory.Count() - 1);
-    DoCardChange();
-}
-
-bool TExamCardNavigator::CanMoveToPreviousCard() const
-{
-    return IsRunning() && FHistory.Count() > 0;
-}
-
-void TExamCardNavigator::MoveToNextCard()
-{
-    Require(CanMoveToNextCard(), "The pogram cannot move to the next card.");
-    FHistory.Add(&GetCard());
-    ++FCardIndex;
-    DoCardChange();
-}
-
-bool TExamCardNavigator::CanMoveToNextCard() const
-{
-    return IsRunning() && FCardIndex < GetCardCount();
-}
-
-TExamCard& TExamCardNavigator::GetCard() const
-{
-    Require(IsRunning() && FCardIndex != GetCardCount(), "The pogram cannot get the card.");
-    return *FOrder.Items(FCardIndex);
-}
-
-bool TExamCardNavigator::IsRunning() const
-{
-    return IsStarted() && !IsEnded();
-}
-
-// TExamStepNavigator
-
-void TExamStepNavigator::DoQuestion()
-{
-    Fire(OnQuestion, this);
-}
-
-void TExamStepNavigator::DoHint()
-{
-    Fire(OnHint, this);
-}
-
-void TExamStepNavigator::DoAnswer()
-{
-    Fire(OnAnswer, this);
-}
-
-void TExamStepNavigator::MoveToNextStep()
-{
-    Require(CanMoveToNextStep(), "The program cannot move to the next step.");
-    if (IsQuestionShown())
-        ShowAnswer();
-    else
-        ShowQuestion();
-}
-
-bool TExamStepNavigator::CanMoveToNextStep() const
-{
-    return !IsAnswerShown();
-}
-
-void TExamStepNavigator::ShowQuestion()
-{
-    Require(CanShowQuestion(), "The program cannot show the question.");
-    FSteps.Include(TExamStep::Question);
-    DoQuestion();
-}
-
-bool TExamStepNavigator::CanShowQuestion() const
-{
-    return !IsQuestionShown();
-}
-
-bool TExamStepNavigator::IsQuestionShown() const
-{
-    return FSteps.Contains(TExamStep::Question);
-}
-
-void TExamStepNavigator::ShowHint()
-{
-    Require(CanShowHint(), "The program cannot show the hint.");
-    FSteps.Include(TExamStep::Hint);
-    DoHint();
-}
-
-bool TExamStepNavigator::CanShowHint() const
-{
-    return IsQuestionShown() && !IsHintShown() && !IsAnswerShown();
-}
-
-bool TExamStepNavigator::IsHintShown() const
-{
-    return FSteps.Contains(TExamStep::Hint);
-}
-
-void TExamStepNavigator::ShowAnswer()
-{
-    Require(CanShowAnswer(), "The program cannot show the answer.");
-    FSteps.Include(TExamStep::Answer);
-    DoAnswer();
-}
-
-bool TExamStepNavigator::CanShowAnswer() const
-{
-    return IsQuestionShown() && !IsAnswerShown();
-}
-
-bool TExamStepNavigator::IsAnswerShown() const
-{
-    return FSteps.Contains(TExamStep::Answer);
-}
-
-void TExamStepNavigator::Reset()
-{
-    FSteps.Clear();
-}
-
-// TExamTimekeeper
-
-namespace
-{
-class TQtExamTimer final : public TExamTimer
-{
-public:
-    TQtExamTimer()
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { OnTimeout(); });
-    }
-    void Start(int milliseconds) override { FTimer.start(milliseconds); }
-    void Stop() override { FTimer.stop(); }
-
-private:
-    QTimer FTimer;
-};
-
-TExamTimerFactory& ExamTimerFactory()
-{
-    static TExamTimerFactory factory = [] { return std::make_unique<TQtExamTimer>(); };
-    return factory;
-}
-} // namespace
-
-TExamTimerFactory SetExamTimerFactory(TExamTimerFactory factory)
-{
-    return std::exchange(ExamTimerFactory(), std::move(factory));
-}
 
 namespace
 {
@@ -362,56 +21,6 @@ TExamClock SetExamClock(TExamClock clock)
 {
     return std::exchange(ExamClock(), std::move(clock));
 }
-
-TExamTimekeeper::TExamTimekeeper() : FTimer(ExamTimerFactory()())
-{
-    FTimer->OnTimeout = [this] { TimerTimer(); };
-}
-
-TExamTimekeeper::~TExamTimekeeper() = default;
-
-void TExamTimekeeper::DoTimeUp()
-{
-    Fire(OnTimeUp, this);
-}
-
-void TExamTimekeeper::Start()
-{
-    Require(!FEnabled, "The program cannot start the timekeeper.");
-    Reset();
-    if (FTimeLimit == 0)
-        TimerTimer();
-    FEnabled = true;
-    // A zero limit was used up above; the timer would otherwise tick on every idle pass.
-    if (FTimeLimit > 0)
-        FTimer->Start(FTimeLimit);
-}
-
-void TExamTimekeeper::Stop()
-{
-    FEnabled = false;
-    FTimer->Stop();
-}
-
-void TExamTimekeeper::Reset()
-{
-    Stop();
-    FTimeIsUp = false;
-}
-
-void TExamTimekeeper::SetTimeLimit(int milliseconds)
-{
-    FTimeLimit = std::max(milliseconds, 0);
-}
-
-void TExamTimekeeper::TimerTimer()
-{
-    Stop();
-    FTimeIsUp = true;
-    DoTimeUp();
-}
-
-// TExam
 
 TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules) : FRules(rules)
 {
@@ -460,53 +69,75 @@ TExam::~TExam() = default;
 void TExam::DoStart()
 {
     Fire(OnStart, this);
+    Notify(&TExamSubscriber::ExamStarted);
 }
 
 void TExam::DoEnd()
 {
     Fire(OnEnd, this);
+    Notify(&TExamSubscriber::ExamEnded);
 }
 
 void TExam::DoCardChange()
 {
     Fire(OnCardChange, this);
+    Notify(&TExamSubscriber::CardChanged);
 }
 
 void TExam::DoQuestion()
 {
     Fire(OnQuestion, this);
+    Notify(&TExamSubscriber::QuestionShown);
 }
 
 void TExam::DoHint()
 {
     Fire(OnHint, this);
+    Notify(&TExamSubscriber::HintShown);
 }
 
 void TExam::DoAnswer()
 {
     Fire(OnAnswer, this);
+    Notify(&TExamSubscriber::AnswerShown);
 }
 
 void TExam::DoTimeUp()
 {
     Fire(OnTimeUp, this);
+    Notify(&TExamSubscriber::TimeUp);
 }
 
-void TExam::DoCardLeave(const TExamCard& card)
+void TExam::Notify(void (TExamSubscriber::*event)(const TExam&))
 {
-    if (OnCardLeave)
-        OnCardLeave(this, card);
+    // A copy: a subscriber may leave while it is told.
+    const std::vector<TExamSubscriber*> subscribers = FSubscribers;
+    for (TExamSubscriber* subscriber : subscribers)
+        (subscriber->*event)(*this);
 }
 
-void TExam::DoCardReturn(const TExamCard& card)
+void TExam::NotifyCard(void (TExamSubscriber::*event)(const TExam&, const TExamCard&),
+                       const TExamCard& card)
 {
-    if (OnCardReturn)
-        OnCardReturn(this, card);
+    // A copy: a subscriber may leave while it is told.
+    const std::vector<TExamSubscriber*> subscribers = FSubscribers;
+    for (TExamSubscriber* subscriber : subscribers)
+        (subscriber->*event)(*this, card);
+}
+
+void TExam::Subscribe(TExamSubscriber& subscriber)
+{
+    FSubscribers.push_back(&subscriber);
+}
+
+void TExam::Unsubscribe(TExamSubscriber& subscriber)
+{
+    std::erase(FSubscribers, &subscriber);
 }
 
 void TExam::Start()
 {
-    Require(CanStart(), "The program cannot start the exam.");
+    RequireExam(CanStart(), "The program cannot start the exam.");
     FCardNavigator->Start();
 }
 
@@ -527,7 +158,7 @@ bool TExam::IsEnded() const
 
 void TExam::Stop()
 {
-    Require(CanStop(), "The program cannot stop the exam.");
+    RequireExam(CanStop(), "The program cannot stop the exam.");
     FCardNavigator->End();
 }
 
@@ -538,7 +169,7 @@ bool TExam::CanStop() const
 
 void TExam::Proceed()
 {
-    Require(CanProceed(), "The program cannot move to the next step.");
+    RequireExam(CanProceed(), "The program cannot move to the next step.");
     if (GetCardIndex() == GetCardCount())
         FCardNavigator->End();
     else if (FStepNavigator->CanMoveToNextStep())
@@ -548,7 +179,7 @@ void TExam::Proceed()
     else
     {
         // Past the answer: the user knew the card, with the hint's help or without.
-        Require(CanMoveToNextCard(), "The program cannot move to the next card.");
+        RequireExam(CanMoveToNextCard(), "The program cannot move to the next card.");
         LeaveCard(GetCard().Outcome.HintShown ? TExamGrade::Hard : TExamGrade::Good, false);
         FCardNavigator->MoveToNextCard();
     }
@@ -561,7 +192,7 @@ bool TExam::CanProceed() const
 
 void TExam::RetryCard()
 {
-    Require(CanRetryCard(), "The program cannot retry the card.");
+    RequireExam(CanRetryCard(), "The program cannot retry the card.");
     // A retry the card navigator refuses leaves no card.
     if (FCardNavigator->CanRetryCard() && FRules.RetryInterval >= 0)
         LeaveCard(TExamGrade::Again, true);
@@ -575,7 +206,7 @@ bool TExam::CanRetryCard() const
 
 void TExam::ShowHint()
 {
-    Require(CanShowHint(), "The program cannot show the hint.");
+    RequireExam(CanShowHint(), "The program cannot show the hint.");
     FCardNavigator->GetCard().Outcome.HintShown = true;
     FStepNavigator->ShowHint();
 }
@@ -587,7 +218,7 @@ bool TExam::CanShowHint() const
 
 void TExam::ShowAnswer()
 {
-    Require(CanShowAnswer(), "The program cannot show the answer.");
+    RequireExam(CanShowAnswer(), "The program cannot show the answer.");
     FStepNavigator->ShowAnswer();
 }
 
@@ -598,8 +229,8 @@ bool TExam::CanShowAnswer() const
 
 void TExam::MoveToPreviousCard()
 {
-    Require(CanMoveToPreviousCard(), "The program cannot move to the previous card.");
-    DoCardReturn(*FCardNavigator->History().Last());
+    RequireExam(CanMoveToPreviousCard(), "The program cannot move to the previous card.");
+    NotifyCard(&TExamSubscriber::CardReturned, *FCardNavigator->History().Last());
     FCardNavigator->MoveToPreviousCard();
 }
 
@@ -610,7 +241,7 @@ bool TExam::CanMoveToPreviousCard() const
 
 void TExam::MoveToNextCard()
 {
-    Require(CanMoveToNextCard(), "The program cannot move to the next card.");
+    RequireExam(CanMoveToNextCard(), "The program cannot move to the next card.");
     LeaveCard(TExamGrade::None, false);
     FCardNavigator->MoveToNextCard();
 }
@@ -720,5 +351,5 @@ void TExam::LeaveCard(TExamGrade grade, bool retried)
     TExamCard& card = FCardNavigator->GetCard();
     card.Outcome.Grade = grade;
     card.Outcome.Retried = retried;
-    DoCardLeave(card);
+    NotifyCard(&TExamSubscriber::CardLeft, card);
 }

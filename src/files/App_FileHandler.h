@@ -1,9 +1,9 @@
 #pragma once
 
-#include "App_DeckProgress.h"
-#include "App_Exams.h"
+#include "App_DeckSession.h"
+#include "App_ExamPresentation.h"
+#include "App_ExamSession.h"
 #include "App_Handlers.h"
-#include "App_PreparedExamCards.h"
 #include "Tovi_desktop.h"
 
 #include <functional>
@@ -16,7 +16,9 @@ class TMainView;
 class TNimbaDeck;
 class TNimbaEntries;
 
-// Owns the open deck and the running exam, and presents the exam in the main window.
+// The front of the open deck and its exams: every deck and exam command of the window comes
+// here and goes on to the deck session, the exam session or their presentation; it also keeps
+// the recent decks and the open dialog.
 class TFileHandler : public THandler
 {
 public:
@@ -32,62 +34,65 @@ public:
 
     virtual void Open();
     virtual void OpenFile(const std::string& fileName);
-    virtual bool CanOpen();
+    virtual bool CanOpen() { return true; }
     virtual void Reopen();
-    virtual bool CanReopen();
+    virtual bool CanReopen() { return IsOpen(); }
     virtual void Close();
-    virtual bool CanClose();
+    virtual bool CanClose() { return IsOpen(); }
     virtual void DropFiles(const std::vector<std::string>& fileNames);
-    virtual bool CanDropFiles();
+    virtual bool CanDropFiles() { return true; }
     virtual void ShowHistory();
-    virtual bool CanShowHistory();
+    virtual bool CanShowHistory() { return true; }
     virtual void CopyDataDeck();
-    virtual bool CanCopyDataDeck();
+    virtual bool CanCopyDataDeck() { return IsOpen(); }
     virtual void CopyDataInformation();
-    virtual bool CanCopyDataInformation();
+    virtual bool CanCopyDataInformation() { return IsOpen(); }
     virtual void CopyDataCards();
-    virtual bool CanCopyDataCards();
+    virtual bool CanCopyDataCards() { return IsOpen(); }
     virtual void CopyDataCurrentCard();
-    virtual bool CanCopyDataCurrentCard();
+    virtual bool CanCopyDataCurrentCard()
+    {
+        return IsExamRunning() && Exam().GetCardIndex() < Exam().GetCardCount();
+    }
     virtual void CopyMessages();
     virtual bool CanCopyMessages();
     virtual void ShowInformation();
-    virtual bool CanShowInformation();
+    virtual bool CanShowInformation() { return IsOpen() && !IsExamRunning(); }
     virtual void StartExam();
     virtual bool CanStartExam();
     virtual void StopExam();
-    virtual bool CanStopExam();
+    virtual bool CanStopExam() { return IsExamRunning() && Exam().CanStop(); }
     virtual void Proceed();
-    virtual bool CanProceed();
+    virtual bool CanProceed() { return IsExamRunning() && Exam().CanProceed(); }
     virtual void Retry();
-    virtual bool CanRetry();
+    virtual bool CanRetry() { return IsExamRunning() && Exam().CanRetryCard(); }
     virtual void Hint();
-    virtual bool CanHint();
+    virtual bool CanHint() { return IsExamRunning() && Exam().CanShowHint(); }
     virtual void GoBack();
-    virtual bool CanGoBack();
+    virtual bool CanGoBack() { return IsExamRunning() && Exam().CanMoveToPreviousCard(); }
     virtual void GoForward();
-    virtual bool CanGoForward();
+    virtual bool CanGoForward() { return IsExamRunning() && Exam().CanMoveToNextCard(); }
     virtual void SetExamRules(const TExamRules& rules);
-    virtual bool CanSetExamRules();
+    virtual bool CanSetExamRules() { return !IsExamRunning(); }
     virtual void EditExamRules();
-    virtual bool CanEditExamRules();
-    virtual bool IsOpen();
-    virtual bool IsExamRunning();
+    virtual bool CanEditExamRules() { return !IsExamRunning(); }
+    virtual bool IsOpen() { return FDeck.IsOpen(); }
+    virtual bool IsExamRunning() { return FExams.IsRunning(); }
     // An exam over the cards retried in the exam just ended.
     virtual void RepeatRetriedCards();
-    virtual bool CanRepeatRetriedCards();
+    virtual bool CanRepeatRetriedCards() { return CanStartExam() && FExams.HasRetriedCards(); }
     virtual void SetProgressOptions(const TProgressOptions& options);
-    virtual bool CanSetProgressOptions();
+    virtual bool CanSetProgressOptions() { return true; }
     // "Due Cards Only" may be switched: no exam runs and the record is kept.
-    virtual bool CanSetDueOnly();
+    virtual bool CanSetDueOnly() { return !IsExamRunning() && FDeck.Progress().CanKeep(); }
 
     const std::string& GetFileName() const { return FFileName; }
-    const TExamRules& GetExamRules() const { return FExamRules; }
-    const TProgressOptions& GetProgressOptions() const { return FProgressOptions; }
-    const TDeckProgress& GetProgress() const { return *FProgress; }
+    const TExamRules& GetExamRules() const { return FExams.GetRules(); }
+    const TProgressOptions& GetProgressOptions() const { return FExams.GetOptions(); }
+    const TDeckProgress& GetProgress() const { return FDeck.Progress(); }
     TFileHistory& GetFileHistory() const { return *FFileHistory; }
-    const TNimbaDeck* GetDeck() const { return FDeck.get(); }
-    const TExam* GetExam() const { return FExam.get(); }
+    const TNimbaDeck* GetDeck() const { return FDeck.GetDeck(); }
+    const TExam* GetExam() const { return FExams.GetExam(); }
     const TFileDialogRequest& GetOpenDialog() const { return FOpenDialog; }
 
     void SetFileName(const std::string& fileName);
@@ -97,30 +102,15 @@ private:
     // Puts the deck text of whatever the function writes into a fresh section list on the
     // clipboard.
     void CopyData(const std::function<void(TNimbaEntries&)>& write);
-    // Starts an exam over the deck's cards, or over those at the positions given.
-    void RunExam(const std::vector<int>* selection);
-    void ShowNothingDue();
-    void ShowExamResult();
-    void ShowCounts();
-    void BindExamEvents(TExam& exam);
-    void ExamStart();
-    void ExamEnd();
-    void ExamCardChange();
-    void ExamQuestion();
-    void ExamHint();
-    void ExamAnswer();
-    void ExamTimeUp();
+    TExam& Exam() const { return *FExams.GetExam(); }
+    std::vector<TSetting> SettingsTable(TExamRules& rules, TProgressOptions& options);
 
-    std::string FFileName;
+    std::string FFileName; // as shown in the caption and the history
     std::unique_ptr<TFileHistory> FFileHistory;
-    std::unique_ptr<TNimbaDeck> FDeck;
-    TPreparedExamCards FPreparedCards; // of FDeck, so after it: it goes first
-    std::unique_ptr<TExam> FExam;
-    TExamRules FExamRules = TExamRules::Defaults();
-    TProgressOptions FProgressOptions;
-    std::unique_ptr<TDeckProgress> FProgress;
-    std::unique_ptr<TProgressRecorder> FRecorder;
-    std::vector<int> FRetriedCards; // deck positions retried in the exam just ended
+    TDeckSession FDeck;
+    // Told by the exam session, which is made after it and goes before it.
+    TExamPresentation FPresentation;
+    TExamSession FExams;
     TMainView* FView;
     TFileDialogRequest FOpenDialog;
 };

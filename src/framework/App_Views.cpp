@@ -111,6 +111,11 @@ void TMainView::ShowMessagesFrom(std::size_t start)
     bar->setValue(bar->maximum());
 }
 
+void TMainView::FocusMessages()
+{
+    FMessageArea->setFocus();
+}
+
 void TMainView::SetStatus(const std::string& text)
 {
     FStatusBar->SetText(TextToQt(text));

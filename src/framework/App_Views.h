@@ -33,6 +33,8 @@ public:
     const std::string& GetMessages() const;
     void SetMessages(const std::string& text);
     void SetStatus(const std::string& text);
+    // Puts the focus in the message area, where a screen reader reads on and Space goes on.
+    void FocusMessages();
 
 private:
     // Shows the kept text from that position on; 0 replaces the whole area.

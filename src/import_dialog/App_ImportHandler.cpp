@@ -7,6 +7,8 @@
 #include "App_ImportError.h"
 #include "App_Importer.h"
 
+#include <QtGlobal>
+
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +23,17 @@ TImportHandler::TImportHandler(TOpenDeck openDeck, TOpenDeckName openDeckName)
     FSaveDialog.Filter = "Text (*.txt)|*.txt|All (*.*)|*.*";
     FExportDialog.Title = "Export";
     FExportDialog.Filter = "CSV (*.csv)|*.csv|TSV (*.tsv)|*.tsv";
+}
+
+TCommands TImportHandler::Commands()
+{
+    using H = TImportHandler;
+    return {{"FileImportAction", QT_TRANSLATE_NOOP("TAppMainForm", "&Import..."),
+             QT_TRANSLATE_NOOP("TAppMainForm", "Import cards from another program"), "", "",
+             "&File", 20, 0, Operation(*this, &H::Import), Query(*this, &H::CanImport)},
+            {"FileExportAction", QT_TRANSLATE_NOOP("TAppMainForm", "&Export..."),
+             QT_TRANSLATE_NOOP("TAppMainForm", "Export the cards as CSV or TSV"), "", "", "&File",
+             21, 0, Operation(*this, &H::Export), Query(*this, &H::CanExport)}};
 }
 
 void TImportHandler::Import()

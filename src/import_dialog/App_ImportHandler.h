@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_Commands.h"
 #include "App_Handlers.h"
 #include "Tovi_desktop.h"
 
@@ -18,6 +19,9 @@ public:
     TImportHandler(TOpenDeck openDeck, TOpenDeckName openDeckName);
 
     // Asks for a source and imports it.
+    // File > Import and File > Export.
+    TCommands Commands();
+
     virtual void Import();
     virtual bool CanImport();
     // Reads the source, lets the user approve the cards and their roles, asks where the deck

@@ -41,11 +41,10 @@ TProgressRecorder::TProgressRecorder(std::shared_ptr<TProgressRecord> record, TP
 
 void TProgressRecorder::Watch(TExam& exam)
 {
-    exam.OnCardLeave = [this](TObject*, const TExamCard& card) { CardLeave(card); };
-    exam.OnCardReturn = [this](TObject*, const TExamCard&) { CardReturn(); };
+    exam.Subscribe(*this);
 }
 
-void TProgressRecorder::CardLeave(const TExamCard& card)
+void TProgressRecorder::CardLeft(const TExam&, const TExamCard& card)
 {
     TLeft left{card.DeckIndex, card.Outcome.Grade, std::nullopt};
     if (left.Grade != TExamGrade::None && FRecord)
@@ -65,7 +64,7 @@ void TProgressRecorder::CardLeave(const TExamCard& card)
 }
 
 // The exam returns to the card it left last, so the last one left is the one to take back.
-void TProgressRecorder::CardReturn()
+void TProgressRecorder::CardReturned(const TExam&, const TExamCard&)
 {
     if (FLeft.empty())
         return;

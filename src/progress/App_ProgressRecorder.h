@@ -32,7 +32,7 @@ struct TExamResult
 // once; Go Back takes back the review made when that card was left. Without a record (the
 // learner's record switched off or not to be had) it only counts. It never raises into the
 // exam: a failing record is reported once through OnFailure and then left alone.
-class TProgressRecorder
+class TProgressRecorder : public TExamSubscriber
 {
 public:
     TProgressRecorder(std::shared_ptr<TProgressRecord> record, TPendingKeys keys,
@@ -40,7 +40,7 @@ public:
 
     std::function<void(const std::string& message)> OnFailure;
 
-    // Takes over the exam's OnCardLeave and OnCardReturn.
+    // Subscribes to the exam, which must not outlive the recorder.
     void Watch(TExam& exam);
     TExamResult Result() const;
     bool HasReviews() const;
@@ -54,8 +54,8 @@ private:
         std::optional<TRecordedReview> Review;
     };
 
-    void CardLeave(const TExamCard& card);
-    void CardReturn();
+    void CardLeft(const TExam& exam, const TExamCard& card) override;
+    void CardReturned(const TExam& exam, const TExamCard& card) override;
     void Fail(const std::string& message);
 
     std::shared_ptr<TProgressRecord> FRecord;

@@ -9,6 +9,8 @@
 #include "App_ReviewExport.h"
 #include "Tovi_inifiles.h"
 
+#include <QtGlobal>
+
 #include <filesystem>
 #include <memory>
 
@@ -63,6 +65,14 @@ std::string TProgressHandler::CardText(int index) const
     TNimbaEntries entries;
     FFiles->GetDeck()->Cards().Items(index)->SaveToEntries(entries);
     return entries.GetText();
+}
+
+TCommands TProgressHandler::Commands()
+{
+    return {{"ExamProgressAction", QT_TRANSLATE_NOOP("TAppMainForm", "Pro&gress..."),
+             QT_TRANSLATE_NOOP("TAppMainForm", "Progress"), "Ctrl+G", "", "E&xam", 20, 0,
+             Operation(*this, &TProgressHandler::ShowProgress),
+             Query(*this, &TProgressHandler::CanShowProgress)}};
 }
 
 void TProgressHandler::ShowProgress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_CardKeys.h"
+#include "App_Commands.h"
 #include "App_Handlers.h"
 #include "Tovi_desktop.h"
 
@@ -18,6 +19,9 @@ public:
 
     void LoadSettings(TMemIniFile& settings) override;
     void SaveSettings(TMemIniFile& settings) override;
+
+    // Exam > Progress.
+    TCommands Commands();
 
     virtual void ShowProgress();
     // A deck is open and its record is kept.

@@ -1,10 +1,12 @@
 #include "App_MainForm.h"
 
 #include "App_ErrorBox.h"
+#include "App_FileCommands.h"
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
 #include "App_ImportHandler.h"
 #include "App_MediaView.h"
+#include "App_PreferenceCommands.h"
 #include "App_ProgressHandler.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
@@ -31,6 +33,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 const int TAppMainForm::WM_PROCESSPARAMS = QEvent::User + 0x8000;
@@ -38,144 +42,38 @@ const int TAppMainForm::WM_UPDATEACTIONS = QEvent::User + 0x8001;
 
 namespace
 {
-struct TActionInfo
+// The menu bar's menus, left to right, and the menus inside them; the commands say which
+// menu they stand in.
+const char* const MenuBarMenus[] = {"&File", "&Edit", "&View", "E&xam", "&Tools", "&Help"};
+const TSubmenu Submenus[] = {{"&Edit/&Copy Data", 10}, {"E&xam/&Move", 30}, {"E&xam/&Rules", 40}};
+
+// An item of a menu or the toolbar at its place: a command's action or a submenu's path.
+struct TPlacedItem
 {
-    TAppMainForm::TActionId Id;
-    const char* Name;
-    const char* Category;
-    const char* Caption; // empty for the hidden actions
-    const char* Hint;
-    const char* Shortcut;
-    int ImageIndex; // into the toolbar's image list; -1 for none
-    bool Checkable;
+    int Place;
+    QAction* Action;
+    std::string Submenu;
 };
 
-using enum TAppMainForm::TActionId;
-
-// One row per action, in the order of TAppMainForm::TActionId.
-constexpr TActionInfo ActionTable[TAppMainForm::ActionCount] = {
-    {FileOpenAction, "FileOpenAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Open..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Open"), "Ctrl+O", 0, false},
-    {EditCopyDataDeckAction, "EditCopyDataDeckAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Deck"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Copy data of deck"), "", -1, false},
-    {EditCopyDataInformationAction, "EditCopyDataInformationAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Information"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Copy data of information"), "", -1, false},
-    {EditCopyDataCardsAction, "EditCopyDataCardsAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Cards"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Copy data of cards"), "", -1, false},
-    {EditCopyDataCurrentCardAction, "EditCopyDataCurrentCardAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Cu&rrent Card"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Copy data of current card"), "Ctrl+D", 1, false},
-    {EditCopyMessagesAction, "EditCopyMessagesAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Copy &Messages"), QT_TRANSLATE_NOOP("TAppMainForm", "Copy"),
-     "Ctrl+C", -1, false},
-    {EditInformationAction, "EditInformationAction", "Edit",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Information"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Information"), "Ctrl+I", -1, false},
-    {ExamStartAction, "ExamStartAction", "Exam", QT_TRANSLATE_NOOP("TAppMainForm", "&Start"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Start"), "F2", 2, false},
-    {ExamStopAction, "ExamStopAction", "Exam", QT_TRANSLATE_NOOP("TAppMainForm", "S&top"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Stop"), "Esc", 3, false},
-    {ExamRulesDetailsAction, "ExamRulesDetailsAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Details..."), QT_TRANSLATE_NOOP("TAppMainForm", "Details"),
-     "Ctrl+R", -1, false},
-    {ExamProceedAction, "ExamProceedAction", "Exam", QT_TRANSLATE_NOOP("TAppMainForm", "&Proceed"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Proceed"), "", -1, false},
-    {ExamHintAction, "ExamHintAction", "Exam", QT_TRANSLATE_NOOP("TAppMainForm", "Hi&nt"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Hint"), "", -1, false},
-    {ExamRetryAction, "ExamRetryAction", "Exam", QT_TRANSLATE_NOOP("TAppMainForm", "&Retry"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Retry"), "", -1, false},
-    {ExamMoveGoBackAction, "ExamMoveGoBackAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Go &Back"), QT_TRANSLATE_NOOP("TAppMainForm", "Go back"),
-     "Alt+Left", 4, false},
-    {ExamMoveGoForwardAction, "ExamMoveGoForwardAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Go &Forward"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Go forward"), "Alt+Right", 5, false},
-    {FileReopenAction, "FileReopenAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Reopen"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Reopen"), "", -1, false},
-    {FileCloseAction, "FileCloseAction", "File", "", "", "", -1, false},
-    {FileDropFilesAction, "FileDropFilesAction", "File", "", "", "", -1, false},
-    {FileHistoryAction, "FileHistoryAction", "File",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&History..."), QT_TRANSLATE_NOOP("TAppMainForm", "History"),
-     "Ctrl+H", -1, false},
-    {FileExitAction, "FileExitAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "E&xit"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Exit"), "", -1, false},
-    {ExamRulesShuffleAction, "ExamRulesShuffleAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Shuffle"), QT_TRANSLATE_NOOP("TAppMainForm", "Shuffle"),
-     "", 6, true},
-    {ExamRulesReverseAction, "ExamRulesReverseAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Reverse"), QT_TRANSLATE_NOOP("TAppMainForm", "Reverse"),
-     "", 7, true},
-    {ExamRulesAutoHintAction, "ExamRulesAutoHintAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Auto &Hint"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Auto hint"), "", 8, true},
-    {ExamRulesAutoAnswerAction, "ExamRulesAutoAnswerAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Auto &Answer"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Auto answer"), "", 9, true},
-    {ExamRulesLimitTimeAction, "ExamRulesLimitTimeAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Limit Time"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Limit time"), "", 10, true},
-    {ViewToolbarAction, "ViewToolbarAction", "View", QT_TRANSLATE_NOOP("TAppMainForm", "&Toolbar"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Toolbar"), "", -1, true},
-    {ViewStatusBarAction, "ViewStatusBarAction", "View",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Status Bar"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Status bar"), "", -1, true},
-    {HelpContentsAction, "HelpContentsAction", "Help",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Contents..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Contents"), "F1", -1, false},
-    {HelpAboutAction, "HelpAboutAction", "Help", QT_TRANSLATE_NOOP("TAppMainForm", "&About"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "About"), "", -1, false},
-    {ViewCustomizeAction, "ViewCustomizeAction", "View",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Customize..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Customize"), "", -1, false},
-    {ToolsOpenWithEditorAction, "ToolsOpenWithEditorAction", "Tools",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Open with Editor"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Open with editor"), "", -1, false},
-    {ToolsCreateTemplateAction, "ToolsCreateTemplateAction", "Tools",
-     QT_TRANSLATE_NOOP("TAppMainForm", "&Create Template..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Create template"), "", -1, false},
-    {ToolsOptionsAction, "ToolsOptionsAction", "Tools",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Op&tions..."), QT_TRANSLATE_NOOP("TAppMainForm", "Options"),
-     "", -1, false},
-    {SettingsLoadAction, "SettingsLoadAction", "Settings", "", "", "", -1, false},
-    {SettingsSaveAction, "SettingsSaveAction", "Settings", "", "", "", -1, false},
-    {ExamRulesDueOnlyAction, "ExamRulesDueOnlyAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "D&ue Cards Only"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Due cards only"), "", 11, true},
-    {ExamRepeatRetriedCardsAction, "ExamRepeatRetriedCardsAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Repeat Retried &Cards"),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Repeat retried cards"), "", -1, false},
-    {FileImportAction, "FileImportAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Import..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Import cards from another program"), "", -1, false},
-    {FileExportAction, "FileExportAction", "File", QT_TRANSLATE_NOOP("TAppMainForm", "&Export..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Export the cards as CSV or TSV"), "", -1, false},
-    {ExamProgressAction, "ExamProgressAction", "Exam",
-     QT_TRANSLATE_NOOP("TAppMainForm", "Pro&gress..."),
-     QT_TRANSLATE_NOOP("TAppMainForm", "Progress"), "Ctrl+G", -1, false},
-};
-
-constexpr bool RowsInIdOrder()
+// Sorted by place; a separator stands between two groups of ten.
+template <typename TAdd>
+void AddPlacedItems(std::vector<TPlacedItem> items, TAdd add, const std::function<void()>& separate)
 {
-    for (int id = 0; id < TAppMainForm::ActionCount; ++id)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TPlacedItem& a, const TPlacedItem& b) { return a.Place < b.Place; });
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
-        if (ActionTable[id].Id != id)
-            return false;
+        if (i > 0 && items[i].Place / 10 != items[i - 1].Place / 10)
+            separate();
+        add(items[i]);
     }
-    return true;
 }
-static_assert(RowsInIdOrder(), "each row of the action table stands at the place of its id");
 
-// The toolbar's image list, by index.
-const char* const ImageList[] = {
-    ":/images/open.svg",       ":/images/copycard.svg",  ":/images/start.svg",
-    ":/images/stop.svg",       ":/images/back.svg",      ":/images/forward.svg",
-    ":/images/shuffle.svg",    ":/images/reverse.svg",   ":/images/autohint.svg",
-    ":/images/autoanswer.svg", ":/images/limittime.svg", ":/images/dueonly.svg",
-};
-
-constexpr int Separator = -1;
+std::string ParentPath(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 // Restores the cursor that was showing before the busy cursor, also when the command raised.
 class TBusyCursor
@@ -231,10 +129,6 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     FMediaView = new TMediaView(FUi->Panel);
     FUi->MessageLayout->addWidget(FMediaView);
     TDesktop::SetMainWindow(this);
-    CreateActions();
-    CreateMenus();
-    CreateToolbar();
-    CreateExamButtons();
     connect(FUi->MessageArea, &QWidget::customContextMenuRequested, this,
             &TAppMainForm::ShowMessageMenu);
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -248,7 +142,10 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
                     manager.cancel();
             });
     CreateHandlers(settingsFileName, historyFileName);
-    BindActions();
+    CreateActions(AllCommands());
+    CreateMenus();
+    CreateToolbar();
+    CreateExamButtons();
 }
 
 TAppMainForm::~TAppMainForm()
@@ -257,42 +154,80 @@ TAppMainForm::~TAppMainForm()
     FDroppedFiles.clear();
 }
 
-void TAppMainForm::CreateActions()
+TCommands TAppMainForm::AllCommands()
 {
-    for (int id = 0; id < ActionCount; ++id)
+    TFileHandler* file = FFileHandler.get();
+    TCommands commands = FileCommands(*file, *FMainView);
+    TToolsLink link{[file] { return file->IsOpen() ? file->GetFileName() : std::string(); },
+                    [file](TToolsOptions& options)
+                    {
+                        options.Record = file->GetProgressOptions().Record;
+                        options.TargetRecall = file->GetProgressOptions().TargetRecall;
+                    },
+                    [file](const TToolsOptions& options)
+                    {
+                        TProgressOptions progress = file->GetProgressOptions();
+                        progress.Record = options.Record;
+                        progress.TargetRecall = options.TargetRecall;
+                        file->SetProgressOptions(progress);
+                    }};
+    for (TCommands more :
+         {WindowCommands(), FImportHandler->Commands(), FProgressHandler->Commands(),
+          PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler, *FSettingsHandler,
+                             std::move(link))})
+        std::move(more.begin(), more.end(), std::back_inserter(commands));
+    return commands;
+}
+
+// The window's own commands: leaving, and the files dropped on it or named at its start.
+TCommands TAppMainForm::WindowCommands()
+{
+    return {{"FileExitAction", QT_TRANSLATE_NOOP("TAppMainForm", "E&xit"),
+             QT_TRANSLATE_NOOP("TAppMainForm", "Exit"), "", "", "&File", 40, 0, [this] { close(); },
+             [] { return true; }},
+            {"FileDropFilesAction", "", "", "", "", "", 0, 0,
+             [this] { FFileHandler->DropFiles(FDroppedFiles); },
+             [this]
+             {
+                 const bool enabled = FFileHandler->CanDropFiles();
+                 setAcceptDrops(enabled);
+                 return enabled;
+             }}};
+}
+
+void TAppMainForm::CreateActions(TCommands commands)
+{
+    for (TCommand& command : commands)
     {
-        const TActionInfo& info = ActionTable[id];
         auto* action = new QAction(this);
-        action->setObjectName(info.Name);
-        action->setProperty("category", info.Category);
-        action->setText(tr(info.Caption));
-        action->setToolTip(tr(info.Hint));
-        action->setShortcut(QKeySequence(info.Shortcut));
-        action->setCheckable(info.Checkable);
-        if (info.ImageIndex >= 0)
-            action->setIcon(QIcon(ImageList[info.ImageIndex]));
-        if (*info.Caption != '\0')
+        action->setObjectName(command.Name);
+        action->setText(tr(command.Caption));
+        action->setToolTip(tr(command.Hint));
+        action->setShortcut(QKeySequence(command.Shortcut));
+        action->setCheckable(bool(command.Ticked));
+        if (*command.Image != '\0')
+            action->setIcon(QIcon(command.Image));
+        if (*command.Caption != '\0')
             addAction(action); // shortcuts work with the menu bar closed
-        connect(action, &QAction::triggered, this,
-                [this, id] { ExecuteCommand(static_cast<TActionId>(id)); });
-        FActions[id] = action;
+        const std::string name = command.Name;
+        connect(action, &QAction::triggered, this, [this, name] { ExecuteCommand(name); });
+        FActions.push_back({action, std::move(command)});
     }
-    FActions[ExamProceedAction]->setIcon(QIcon(":/images/proceed.svg"));
-    FActions[ExamRetryAction]->setIcon(QIcon(":/images/retry.svg"));
-    FActions[ExamHintAction]->setIcon(QIcon(":/images/hint.svg"));
 }
 
 void TAppMainForm::CreateExamButtons()
 {
-    const std::pair<QToolButton*, TActionId> buttons[] = {{FUi->ProceedButton, ExamProceedAction},
-                                                          {FUi->RetryButton, ExamRetryAction},
-                                                          {FUi->HintButton, ExamHintAction}};
-    for (auto [button, id] : buttons)
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {FUi->ProceedButton, "ExamProceedAction"},
+        {FUi->RetryButton, "ExamRetryAction"},
+        {FUi->HintButton, "ExamHintAction"}};
+    for (auto [button, name] : buttons)
     {
         // Of all buttons only these three show their caption with its Alt letter; the toolbar
         // shows images, so its buttons claim no letter of the menus.
-        FActions[id]->setIconText(tr(ActionTable[id].Caption));
-        button->setDefaultAction(FActions[id]);
+        QAction* action = Action(name);
+        action->setIconText(action->text());
+        button->setDefaultAction(action);
         button->installEventFilter(this);
     }
     FUi->MessageArea->installEventFilter(this);
@@ -315,7 +250,7 @@ bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
     if (IsProceedKey(watched, event))
     {
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            FActions[ExamProceedAction]->trigger();
+            Action("ExamProceedAction")->trigger();
         return true;
     }
     // A button's own Alt letter animates the press for a tenth of a second before it acts:
@@ -329,249 +264,61 @@ bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QMenu* TAppMainForm::AddMenu(QMenu* parent, const char* caption, std::initializer_list<int> items)
+void TAppMainForm::FillMenu(QMenu* menu, const std::string& path)
 {
-    QMenu* menu = parent ? parent->addMenu(tr(caption)) : menuBar()->addMenu(tr(caption));
-    for (int item : items)
+    std::vector<TPlacedItem> items;
+    for (const TBoundAction& bound : FActions)
     {
-        if (item == Separator)
-            menu->addSeparator();
-        else
-            menu->addAction(FActions[item]);
+        if (bound.Command.Menu == path)
+            items.push_back({bound.Command.MenuPlace, bound.Action, std::string()});
     }
-    return menu;
+    for (const TSubmenu& submenu : Submenus)
+    {
+        if (ParentPath(submenu.Path) == path)
+            items.push_back({submenu.Place, nullptr, submenu.Path});
+    }
+    AddPlacedItems(
+        std::move(items),
+        [this, menu](const TPlacedItem& item)
+        {
+            if (item.Action)
+                menu->addAction(item.Action);
+            else
+                FillMenu(
+                    menu->addMenu(tr(item.Submenu.substr(item.Submenu.rfind('/') + 1).c_str())),
+                    item.Submenu);
+        },
+        [menu] { menu->addSeparator(); });
 }
 
 void TAppMainForm::CreateMenus()
 {
-    AddMenu(nullptr, "&File",
-            {FileOpenAction, FileReopenAction, Separator, FileImportAction, FileExportAction,
-             Separator, FileHistoryAction, Separator, FileExitAction});
-    for (QMenu* parent : {menuBar()->addMenu(tr("&Edit")), FMessageMenu = new QMenu(this)})
-    {
-        AddMenu(parent, "&Copy Data",
-                {EditCopyDataDeckAction, EditCopyDataInformationAction, EditCopyDataCardsAction,
-                 Separator, EditCopyDataCurrentCardAction});
-        parent->addAction(FActions[EditCopyMessagesAction]);
-        parent->addSeparator();
-        parent->addAction(FActions[EditInformationAction]);
-    }
-    AddMenu(nullptr, "&View",
-            {ViewToolbarAction, ViewStatusBarAction, Separator, ViewCustomizeAction});
-    QMenu* exam = AddMenu(nullptr, "E&xam",
-                          {ExamStartAction, ExamStopAction, ExamRepeatRetriedCardsAction, Separator,
-                           ExamProgressAction, Separator});
-    AddMenu(exam, "&Move", {ExamMoveGoBackAction, ExamMoveGoForwardAction});
-    exam->addSeparator();
-    AddMenu(exam, "&Rules",
-            {ExamRulesShuffleAction, ExamRulesReverseAction, ExamRulesAutoHintAction,
-             ExamRulesAutoAnswerAction, ExamRulesLimitTimeAction, ExamRulesDueOnlyAction, Separator,
-             ExamRulesDetailsAction});
-    AddMenu(nullptr, "&Tools",
-            {ToolsOpenWithEditorAction, ToolsCreateTemplateAction, Separator, ToolsOptionsAction});
-    AddMenu(nullptr, "&Help", {HelpContentsAction, Separator, HelpAboutAction});
+    for (const char* path : MenuBarMenus)
+        FillMenu(menuBar()->addMenu(tr(path)), path);
+    // The message area's own menu is the Edit menu.
+    FMessageMenu = new QMenu(this);
+    FillMenu(FMessageMenu, "&Edit");
 }
 
 void TAppMainForm::CreateToolbar()
 {
-    const int items[] = {FileOpenAction,
-                         Separator,
-                         EditCopyDataCurrentCardAction,
-                         Separator,
-                         ExamStartAction,
-                         ExamStopAction,
-                         Separator,
-                         ExamMoveGoBackAction,
-                         ExamMoveGoForwardAction,
-                         Separator,
-                         ExamRulesShuffleAction,
-                         ExamRulesReverseAction,
-                         ExamRulesAutoHintAction,
-                         ExamRulesAutoAnswerAction,
-                         ExamRulesLimitTimeAction,
-                         ExamRulesDueOnlyAction};
-    for (int item : items)
+    std::vector<TPlacedItem> items;
+    for (const TBoundAction& bound : FActions)
     {
-        if (item == Separator)
-            FUi->ToolBar->addSeparator();
-        else
-            FUi->ToolBar->addAction(FActions[item]);
+        if (bound.Command.ToolbarPlace > 0)
+            items.push_back({bound.Command.ToolbarPlace, bound.Action, std::string()});
     }
-    FUi->ToolBar->setStyleSheet(TickedButtonStyle(FUi->ToolBar->palette()));
+    QToolBar* toolBar = FUi->ToolBar;
+    AddPlacedItems(
+        std::move(items), [toolBar](const TPlacedItem& item) { toolBar->addAction(item.Action); },
+        [toolBar] { toolBar->addSeparator(); });
+    toolBar->setStyleSheet(TickedButtonStyle(toolBar->palette()));
 }
 
 void TAppMainForm::ShowMessageMenu(const QPoint& position)
 {
     // A scroll area reports the position in its viewport.
     FMessageMenu->popup(FUi->MessageArea->viewport()->mapToGlobal(position));
-}
-
-void TAppMainForm::BindRuleToggle(TActionId id, bool TExamRules::*flag)
-{
-    FBindings[id].Execute = [this, flag]
-    {
-        TExamRules rules = FFileHandler->GetExamRules();
-        rules.*flag = !(rules.*flag);
-        FFileHandler->SetExamRules(rules);
-    };
-    FBindings[id].Update = [this, flag](QAction& action)
-    {
-        action.setEnabled(FFileHandler->CanSetExamRules());
-        action.setChecked(FFileHandler->GetExamRules().*flag);
-    };
-}
-
-void TAppMainForm::Bind(TActionId id, std::function<void()> execute, std::function<bool()> query)
-{
-    FBindings[id].Execute = std::move(execute);
-    FBindings[id].Update = [query = std::move(query)](QAction& action)
-    { action.setEnabled(query()); };
-}
-
-template <typename THandlerClass>
-void TAppMainForm::BindOperation(TActionId id, THandlerClass* handler,
-                                 void (THandlerClass::*operation)(), bool (THandlerClass::*query)())
-{
-    Bind(
-        id, [handler, operation] { (handler->*operation)(); },
-        [handler, query] { return (handler->*query)(); });
-}
-
-void TAppMainForm::BindActions()
-{
-    TFileHandler* file = FFileHandler.get();
-    BindOperation(FileOpenAction, file, &TFileHandler::Open, &TFileHandler::CanOpen);
-    BindOperation(EditCopyDataDeckAction, file, &TFileHandler::CopyDataDeck,
-                  &TFileHandler::CanCopyDataDeck);
-    BindOperation(EditCopyDataInformationAction, file, &TFileHandler::CopyDataInformation,
-                  &TFileHandler::CanCopyDataInformation);
-    BindOperation(EditCopyDataCardsAction, file, &TFileHandler::CopyDataCards,
-                  &TFileHandler::CanCopyDataCards);
-    BindOperation(EditCopyDataCurrentCardAction, file, &TFileHandler::CopyDataCurrentCard,
-                  &TFileHandler::CanCopyDataCurrentCard);
-    BindOperation(EditCopyMessagesAction, file, &TFileHandler::CopyMessages,
-                  &TFileHandler::CanCopyMessages);
-    BindOperation(EditInformationAction, file, &TFileHandler::ShowInformation,
-                  &TFileHandler::CanShowInformation);
-    Bind(
-        ExamStartAction,
-        [this, file]
-        {
-            // There a screen reader goes on reading the new text, and Space goes on.
-            FUi->MessageArea->setFocus();
-            file->StartExam();
-        },
-        [file] { return file->CanStartExam(); });
-    BindOperation(ExamStopAction, file, &TFileHandler::StopExam, &TFileHandler::CanStopExam);
-    BindOperation(ExamRulesDetailsAction, file, &TFileHandler::EditExamRules,
-                  &TFileHandler::CanEditExamRules);
-    BindOperation(ExamProceedAction, file, &TFileHandler::Proceed, &TFileHandler::CanProceed);
-    BindOperation(ExamHintAction, file, &TFileHandler::Hint, &TFileHandler::CanHint);
-    BindOperation(ExamRetryAction, file, &TFileHandler::Retry, &TFileHandler::CanRetry);
-    BindOperation(ExamMoveGoBackAction, file, &TFileHandler::GoBack, &TFileHandler::CanGoBack);
-    BindOperation(ExamMoveGoForwardAction, file, &TFileHandler::GoForward,
-                  &TFileHandler::CanGoForward);
-    BindOperation(FileReopenAction, file, &TFileHandler::Reopen, &TFileHandler::CanReopen);
-    BindOperation(FileCloseAction, file, &TFileHandler::Close, &TFileHandler::CanClose);
-    Bind(
-        FileDropFilesAction, [this, file] { file->DropFiles(FDroppedFiles); },
-        [this, file]
-        {
-            const bool enabled = file->CanDropFiles();
-            setAcceptDrops(enabled);
-            return enabled;
-        });
-    BindOperation(FileHistoryAction, file, &TFileHandler::ShowHistory,
-                  &TFileHandler::CanShowHistory);
-    Bind(
-        FileExitAction, [this] { close(); }, [] { return true; });
-    BindRuleToggle(ExamRulesShuffleAction, &TExamRules::Shuffle);
-    BindRuleToggle(ExamRulesReverseAction, &TExamRules::Reverse);
-    BindRuleToggle(ExamRulesAutoHintAction, &TExamRules::AutoHint);
-    BindRuleToggle(ExamRulesAutoAnswerAction, &TExamRules::AutoAnswer);
-    BindRuleToggle(ExamRulesLimitTimeAction, &TExamRules::LimitTime);
-    BindProgressActions();
-    BindBarToggle(ViewToolbarAction, &TControlOptions::ShowToolbar);
-    BindBarToggle(ViewStatusBarAction, &TControlOptions::ShowStatusBar);
-    BindOtherActions();
-}
-
-void TAppMainForm::BindProgressActions()
-{
-    TFileHandler* file = FFileHandler.get();
-    FBindings[ExamRulesDueOnlyAction].Execute = [file]
-    {
-        TProgressOptions options = file->GetProgressOptions();
-        options.DueOnly = !options.DueOnly;
-        file->SetProgressOptions(options);
-    };
-    FBindings[ExamRulesDueOnlyAction].Update = [file](QAction& action)
-    {
-        action.setEnabled(file->CanSetDueOnly());
-        action.setChecked(file->GetProgressOptions().DueOnly);
-    };
-    BindOperation(ExamRepeatRetriedCardsAction, file, &TFileHandler::RepeatRetriedCards,
-                  &TFileHandler::CanRepeatRetriedCards);
-    BindOperation(ExamProgressAction, FProgressHandler.get(), &TProgressHandler::ShowProgress,
-                  &TProgressHandler::CanShowProgress);
-}
-
-void TAppMainForm::BindBarToggle(TActionId id, bool TControlOptions::*flag)
-{
-    TViewHandler* view = FViewHandler.get();
-    FBindings[id].Execute = [view, flag]
-    {
-        TControlOptions options = view->GetControlOptions();
-        options.*flag = !(options.*flag);
-        view->SetControlOptions(options);
-    };
-    FBindings[id].Update = [view, flag](QAction& action)
-    {
-        action.setEnabled(view->CanSetControlOptions());
-        action.setChecked(view->GetControlOptions().*flag);
-    };
-}
-
-void TAppMainForm::BindOtherActions()
-{
-    THelpHandler* help = FHelpHandler.get();
-    BindOperation(HelpContentsAction, help, &THelpHandler::ShowContents,
-                  &THelpHandler::CanShowContents);
-    BindOperation(HelpAboutAction, help, &THelpHandler::ShowAbout, &THelpHandler::CanShowAbout);
-    BindOperation(ViewCustomizeAction, FViewHandler.get(), &TViewHandler::Customize,
-                  &TViewHandler::CanCustomize);
-    TToolsHandler* tools = FToolsHandler.get();
-    TFileHandler* file = FFileHandler.get();
-    Bind(
-        ToolsOpenWithEditorAction, [tools, file] { tools->OpenWithEditor(file->GetFileName()); },
-        [tools, file] { return file->IsOpen() && tools->CanOpenWithEditor(); });
-    BindOperation(ToolsCreateTemplateAction, tools, &TToolsHandler::CreateTemplate,
-                  &TToolsHandler::CanCreateTemplate);
-    // The Options dialog shows the file handler's record options too, and hands them back.
-    Bind(
-        ToolsOptionsAction,
-        [tools, file]
-        {
-            TToolsOptions options = tools->GetOptions();
-            TProgressOptions progress = file->GetProgressOptions();
-            options.Record = progress.Record;
-            options.TargetRecall = progress.TargetRecall;
-            tools->SetOptions(options);
-            tools->EditOptions();
-            progress.Record = tools->GetOptions().Record;
-            progress.TargetRecall = tools->GetOptions().TargetRecall;
-            file->SetProgressOptions(progress);
-        },
-        [tools] { return tools->CanEditOptions(); });
-    BindOperation(FileImportAction, FImportHandler.get(), &TImportHandler::Import,
-                  &TImportHandler::CanImport);
-    BindOperation(FileExportAction, FImportHandler.get(), &TImportHandler::Export,
-                  &TImportHandler::CanExport);
-    TSettingsHandler* settings = FSettingsHandler.get();
-    BindOperation(SettingsLoadAction, settings, &TSettingsHandler::Load,
-                  &TSettingsHandler::CanLoad);
-    BindOperation(SettingsSaveAction, settings, &TSettingsHandler::Save,
-                  &TSettingsHandler::CanSave);
 }
 
 void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
@@ -635,20 +382,48 @@ void TAppMainForm::NotifierUpdate()
     UpdateAllActions();
 }
 
-void TAppMainForm::UpdateAllActions()
+QAction* TAppMainForm::Action(const std::string& name) const
 {
-    for (int id = 0; id < ActionCount; ++id)
-        FBindings[id].Update(*FActions[id]);
+    return Bound(name).Action;
 }
 
-void TAppMainForm::ExecuteAction(TActionId id)
+std::vector<QAction*> TAppMainForm::Actions() const
 {
-    if (!FActions[id]->isEnabled())
+    std::vector<QAction*> actions;
+    for (const TBoundAction& bound : FActions)
+        actions.push_back(bound.Action);
+    return actions;
+}
+
+const TAppMainForm::TBoundAction& TAppMainForm::Bound(const std::string& name) const
+{
+    for (const TBoundAction& bound : FActions)
+    {
+        if (name == bound.Command.Name)
+            return bound;
+    }
+    throw EInvalidOperation("The window has no command " + name + ".");
+}
+
+void TAppMainForm::UpdateAllActions()
+{
+    for (const TBoundAction& bound : FActions)
+    {
+        bound.Action->setEnabled(bound.Command.Enabled());
+        if (bound.Command.Ticked)
+            bound.Action->setChecked(bound.Command.Ticked());
+    }
+}
+
+void TAppMainForm::ExecuteAction(const std::string& name)
+{
+    const TBoundAction& bound = Bound(name);
+    if (!bound.Action->isEnabled())
         return;
     TBusyCursor cursor;
     try
     {
-        FBindings[id].Execute();
+        bound.Command.Execute();
     }
     catch (...)
     {
@@ -658,11 +433,11 @@ void TAppMainForm::ExecuteAction(TActionId id)
     FUpdateNotifier->Notify();
 }
 
-void TAppMainForm::ExecuteCommand(TActionId id)
+void TAppMainForm::ExecuteCommand(const std::string& name)
 {
     try
     {
-        ExecuteAction(id);
+        ExecuteAction(name);
     }
     catch (...)
     {
@@ -672,12 +447,12 @@ void TAppMainForm::ExecuteCommand(TActionId id)
 
 void TAppMainForm::ExecuteSettingsLoad()
 {
-    ExecuteAction(SettingsLoadAction);
+    ExecuteAction("SettingsLoadAction");
 }
 
 void TAppMainForm::ExecuteSettingsSave()
 {
-    ExecuteAction(SettingsSaveAction);
+    ExecuteAction("SettingsSaveAction");
 }
 
 void TAppMainForm::ExecuteDropFiles(const std::vector<std::string>& fileNames)
@@ -685,7 +460,7 @@ void TAppMainForm::ExecuteDropFiles(const std::vector<std::string>& fileNames)
     FDroppedFiles = fileNames;
     try
     {
-        ExecuteAction(FileDropFilesAction);
+        ExecuteAction("FileDropFilesAction");
     }
     catch (...)
     {
@@ -739,8 +514,8 @@ bool TAppMainForm::CloseSteps()
 {
     try
     {
-        if (FActions[FileCloseAction]->isEnabled())
-            ExecuteAction(FileCloseAction);
+        if (Action("FileCloseAction")->isEnabled())
+            ExecuteAction("FileCloseAction");
     }
     catch (...)
     {
@@ -778,9 +553,9 @@ void TAppMainForm::CloseStepsWithoutAsking()
         {
             // Stopped first, so that closing the deck has nothing to ask.
             if (FFileHandler->CanStopExam())
-                ExecuteAction(ExamStopAction);
+                ExecuteAction("ExamStopAction");
             if (FFileHandler->CanClose() && !FFileHandler->IsExamRunning())
-                ExecuteAction(FileCloseAction);
+                ExecuteAction("FileCloseAction");
         });
     SaveSettingsWithoutAsking();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "App_Exams.h"
+#include "App_Commands.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +12,6 @@
 class QAction;
 class QMenu;
 class TFileHandler;
-struct TControlOptions;
 class THelpHandler;
 class TImportHandler;
 class TMainView;
@@ -36,52 +34,6 @@ class TAppMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    // The actions in the order UpdateAllActions visits them.
-    enum TActionId
-    {
-        FileOpenAction,
-        EditCopyDataDeckAction,
-        EditCopyDataInformationAction,
-        EditCopyDataCardsAction,
-        EditCopyDataCurrentCardAction,
-        EditCopyMessagesAction,
-        EditInformationAction,
-        ExamStartAction,
-        ExamStopAction,
-        ExamRulesDetailsAction,
-        ExamProceedAction,
-        ExamHintAction,
-        ExamRetryAction,
-        ExamMoveGoBackAction,
-        ExamMoveGoForwardAction,
-        FileReopenAction,
-        FileCloseAction,
-        FileDropFilesAction,
-        FileHistoryAction,
-        FileExitAction,
-        ExamRulesShuffleAction,
-        ExamRulesReverseAction,
-        ExamRulesAutoHintAction,
-        ExamRulesAutoAnswerAction,
-        ExamRulesLimitTimeAction,
-        ViewToolbarAction,
-        ViewStatusBarAction,
-        HelpContentsAction,
-        HelpAboutAction,
-        ViewCustomizeAction,
-        ToolsOpenWithEditorAction,
-        ToolsCreateTemplateAction,
-        ToolsOptionsAction,
-        SettingsLoadAction,
-        SettingsSaveAction,
-        ExamRulesDueOnlyAction,
-        ExamRepeatRetriedCardsAction,
-        FileImportAction,
-        FileExportAction,
-        ExamProgressAction,
-        ActionCount
-    };
-
     // Settings.ini and History.ini are the handlers' defaults unless a test names other files.
     explicit TAppMainForm(const std::string& settingsFileName = std::string(),
                           const std::string& historyFileName = std::string(),
@@ -102,9 +54,12 @@ public:
     void UpdateAllActions();
 
     // The common route: runs the action only while it is enabled; raises what the call raised.
-    void ExecuteAction(TActionId id);
+    void ExecuteAction(const std::string& name);
 
-    QAction* Action(TActionId id) const { return FActions[id]; }
+    // The action of the command of that name ("ExamStartAction").
+    QAction* Action(const std::string& name) const;
+    // Every command's action, in the order UpdateAllActions visits them.
+    std::vector<QAction*> Actions() const;
     TMainView* GetMainView() const { return FMainView.get(); }
     TMediaView* GetMediaView() const { return FMediaView; }
     TFileHandler* GetFileHandler() const { return FFileHandler.get(); }
@@ -129,28 +84,24 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct TActionBinding
+    // A command's action, made from its row, which it keeps for its operation and queries.
+    struct TBoundAction
     {
-        std::function<void()> Execute;
-        std::function<void(QAction&)> Update;
+        QAction* Action;
+        TCommand Command;
     };
 
-    void CreateActions();
-    void BindActions();
-    void Bind(TActionId id, std::function<void()> execute, std::function<bool()> query);
-    template <typename THandlerClass>
-    void BindOperation(TActionId id, THandlerClass* handler, void (THandlerClass::*operation)(),
-                       bool (THandlerClass::*query)());
-    void BindProgressActions();
-    void BindBarToggle(TActionId id, bool TControlOptions::*flag);
-    void BindOtherActions();
-    void BindRuleToggle(TActionId id, bool TExamRules::*flag);
+    TCommands AllCommands();
+    TCommands WindowCommands();
+    void CreateActions(TCommands commands);
+    const TBoundAction& Bound(const std::string& name) const;
     void CreateExamButtons();
     // Space or Enter in the message area or on Proceed: the key that goes on.
     bool IsProceedKey(QObject* watched, QEvent* event) const;
     void CreateMenus();
     void CreateToolbar();
-    QMenu* AddMenu(QMenu* parent, const char* caption, std::initializer_list<int> items);
+    // Fills the menu at that path with its commands and submenus, by their places.
+    void FillMenu(QMenu* menu, const std::string& path);
     void CreateHandlers(const std::string& settingsFileName, const std::string& historyFileName);
     void DestroyHandlers();
     void NotifierNotify();
@@ -160,7 +111,7 @@ private:
     bool CloseSteps();
     void CloseStepsWithoutAsking();
     void SaveSettingsWithoutAsking();
-    void ExecuteCommand(TActionId id);
+    void ExecuteCommand(const std::string& name);
     void ShowMessageMenu(const QPoint& position);
     std::vector<std::string> TakeDroppedFiles(const QDropEvent& event);
     void ExecuteDroppedFiles(const std::vector<std::string>& fileNames);
@@ -168,8 +119,7 @@ private:
     std::unique_ptr<Ui::AppMainForm> FUi;
     TSimpleStatusBar* FStatusBar = nullptr;
     TMediaView* FMediaView = nullptr;
-    std::array<QAction*, ActionCount> FActions{};
-    std::array<TActionBinding, ActionCount> FBindings;
+    std::vector<TBoundAction> FActions; // in the order UpdateAllActions visits them
     QMenu* FMessageMenu = nullptr;
 
     std::unique_ptr<TMainView> FMainView;

@@ -18,7 +18,7 @@ const std::vector<TTestCard> ThreeCards = {
 // An exam whose cards, as they are left or returned to, are written to a log: "Q1=3" a card
 // left graded Good (0 when leaving was no review), "Q1=1r" a retry, "Q1=3t" with the time up,
 // "<Q1" Go Back returning to the card.
-struct TGradedExam
+struct TGradedExam : TExamSubscriber
 {
     TManualExamClock Clock;
     std::unique_ptr<TNimbaCards> Deck;
@@ -29,17 +29,22 @@ struct TGradedExam
     TGradedExam(const std::vector<TTestCard>& cards, const TExamRules& rules)
         : Deck(MakeDeckCards(cards)), Exam(*Deck, rules)
     {
-        Exam.OnCardLeave = [this](TObject* sender, const TExamCard& card)
-        {
-            EXPECT_EQ(sender, &Exam);
-            const TExamCardOutcome& outcome = card.Outcome;
-            Add(card.GetQuestion().Text.ToString() + "=" +
-                std::to_string(static_cast<int>(outcome.Grade)) + (outcome.Retried ? "r" : "") +
-                (outcome.TimeUp ? "t" : ""));
-            Durations.push_back(outcome.Duration());
-        };
-        Exam.OnCardReturn = [this](TObject*, const TExamCard& card)
-        { Add("<" + card.GetQuestion().Text.ToString()); };
+        Exam.Subscribe(*this);
+    }
+
+    void CardLeft(const TExam& exam, const TExamCard& card) override
+    {
+        EXPECT_EQ(&exam, &Exam);
+        const TExamCardOutcome& outcome = card.Outcome;
+        Add(card.GetQuestion().Text.ToString() + "=" +
+            std::to_string(static_cast<int>(outcome.Grade)) + (outcome.Retried ? "r" : "") +
+            (outcome.TimeUp ? "t" : ""));
+        Durations.push_back(outcome.Duration());
+    }
+
+    void CardReturned(const TExam&, const TExamCard& card) override
+    {
+        Add("<" + card.GetQuestion().Text.ToString());
     }
 
     // Runs the commands separated by blanks; "Wait" lets 5 s pass, "Think" 700 ms.

@@ -99,6 +99,7 @@ TEST(ProgressRecorder, WithoutARecordItOnlyCounts)
 {
     TRecordedDrill drill;
     TProgressRecorder counting(nullptr, drill.Keys, "d", false, TFsrs(), [] { return Noon; });
+    drill.Exam.Unsubscribe(drill.Recorder);
     counting.Watch(drill.Exam);
     drill.Exam.Start();
     drill.Exam.Proceed();

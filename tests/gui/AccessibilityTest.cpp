@@ -121,7 +121,7 @@ protected:
     {
         Form.GetFileHandler()->OpenFile(Folder.Write("Deck.txt", TwoCards));
         Form.UpdateAllActions();
-        Form.ExecuteAction(TAppMainForm::ExamStartAction);
+        Form.ExecuteAction("ExamStartAction");
         Form.UpdateAllActions();
     }
 
@@ -139,7 +139,7 @@ protected:
     }
 
     // How often the action ran while the keys were pressed.
-    int Runs(TAppMainForm::TActionId id, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    int Runs(const char* id, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         int runs = 0;
         const QMetaObject::Connection counter =
@@ -158,7 +158,7 @@ TEST_F(AccessibilityTest, NoTwoEnabledControlsShareAnAltLetterWithOrWithoutAnExa
     ExpectNoSharedAltLetter(Form);
     StartExam();
     Form.setObjectName("exam");
-    ASSERT_TRUE(Form.Action(TAppMainForm::ExamMoveGoForwardAction)->isEnabled());
+    ASSERT_TRUE(Form.Action("ExamMoveGoForwardAction")->isEnabled());
     ExpectNoSharedAltLetter(Form);
     // The exam buttons show their letters; the toolbar's buttons show images and claim none.
     EXPECT_EQ(AltLetters(Form).count(AltLetter("&Retry")), 1);
@@ -192,18 +192,18 @@ TEST_F(AccessibilityTest, MenusOpenWithOrWithoutAnExamAndExamKeysActAtOnce)
     ExpectEveryMenuOpensByItsLetter();
     StartExam();
     ExpectEveryMenuOpensByItsLetter();
-    EXPECT_EQ(Runs(TAppMainForm::ExamHintAction, Qt::Key_N, Qt::AltModifier), 1);
-    EXPECT_EQ(Runs(TAppMainForm::ExamRetryAction, Qt::Key_R, Qt::AltModifier), 1);
-    EXPECT_EQ(Runs(TAppMainForm::ExamProceedAction, Qt::Key_P, Qt::AltModifier), 1);
+    EXPECT_EQ(Runs("ExamHintAction", Qt::Key_N, Qt::AltModifier), 1);
+    EXPECT_EQ(Runs("ExamRetryAction", Qt::Key_R, Qt::AltModifier), 1);
+    EXPECT_EQ(Runs("ExamProceedAction", Qt::Key_P, Qt::AltModifier), 1);
     // Ctrl+C copies the whole text even from inside the area, with a selection there.
     Area()->setFocus();
     Area()->selectAll();
-    EXPECT_EQ(Runs(TAppMainForm::EditCopyMessagesAction, Qt::Key_C, Qt::ControlModifier), 1);
+    EXPECT_EQ(Runs("EditCopyMessagesAction", Qt::Key_C, Qt::ControlModifier), 1);
     ASSERT_FALSE(Desktop.ClipboardTexts.empty());
     EXPECT_EQ(Desktop.ClipboardTexts.back(), Form.GetMainView()->GetMessages());
     // The area keeps none of the window's keys for itself.
-    EXPECT_EQ(Runs(TAppMainForm::ExamMoveGoBackAction, Qt::Key_Left, Qt::AltModifier), 1);
-    EXPECT_EQ(Runs(TAppMainForm::ExamStopAction, Qt::Key_Escape, Qt::NoModifier), 1);
+    EXPECT_EQ(Runs("ExamMoveGoBackAction", Qt::Key_Left, Qt::AltModifier), 1);
+    EXPECT_EQ(Runs("ExamStopAction", Qt::Key_Escape, Qt::NoModifier), 1);
 }
 
 // What a screen reader reads. The offscreen platform has no accessibility bridge, so Qt sends
@@ -239,7 +239,7 @@ TEST_F(AccessibilityTest, MessageAreaContextMenuIsTheProgramsOwn)
     emit Area()->customContextMenuRequested(QPoint(5, 5));
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->actions().contains(Form.Action(TAppMainForm::EditCopyMessagesAction)));
+    EXPECT_TRUE(popup->actions().contains(Form.Action("EditCopyMessagesAction")));
     popup->close();
 }
 

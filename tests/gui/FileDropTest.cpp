@@ -167,7 +167,7 @@ protected:
     // What the drop action's update leaves when the file handler answers so.
     void SetDropEnabled(bool enabled)
     {
-        FForm.Action(TAppMainForm::FileDropFilesAction)->setEnabled(enabled);
+        FForm.Action("FileDropFilesAction")->setEnabled(enabled);
         FForm.setAcceptDrops(enabled);
     }
 
@@ -183,7 +183,7 @@ TEST_F(MainFormDrop, RefusedWhileTheDropActionIsDisabled)
 {
     SetDropEnabled(true);
     FForm.UpdateAllActions();
-    EXPECT_EQ(FForm.acceptDrops(), FForm.Action(TAppMainForm::FileDropFilesAction)->isEnabled());
+    EXPECT_EQ(FForm.acceptDrops(), FForm.Action("FileDropFilesAction")->isEnabled());
     SetDropEnabled(false);
     EXPECT_FALSE(Drop(*FileData({"/decks/a.txt"})));
     EXPECT_TRUE(FForm.Drops.empty());

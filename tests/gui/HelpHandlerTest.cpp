@@ -43,7 +43,7 @@ TEST_F(Help, CancelOpensNothingAndShowsNoError)
     TAppMainForm form(FTemp.File("Settings.ini"));
     form.UpdateAllActions();
     FDesktop.ConfirmAnswers = {false};
-    form.Action(TAppMainForm::HelpContentsAction)->trigger();
+    form.Action("HelpContentsAction")->trigger();
     EXPECT_EQ(FDesktop.Confirmations.size(), 1u);
     EXPECT_TRUE(FDesktop.OpenedDocuments.empty());
     EXPECT_TRUE(FDesktop.Errors.empty());

@@ -127,8 +127,8 @@ TEST(ImportActions, StandInTheFileMenuAndExportNeedsAnOpenDeck)
     TScopedTestDesktop scope(desktop);
     TAppMainForm form(folder.File("Settings.ini"), folder.File("History.ini"));
     form.UpdateAllActions();
-    QAction* import = form.Action(TAppMainForm::FileImportAction);
-    QAction* exportAction = form.Action(TAppMainForm::FileExportAction);
+    QAction* import = form.Action("FileImportAction");
+    QAction* exportAction = form.Action("FileExportAction");
     EXPECT_TRUE(import->isEnabled());
     EXPECT_FALSE(exportAction->isEnabled());
     const QList<QAction*> file = form.menuBar()->actions().first()->menu()->actions();

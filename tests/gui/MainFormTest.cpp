@@ -46,8 +46,8 @@ TEST_F(MainFormTest, StartsWithTitleStatusAndEveryActionEnabledUntilTheFirstUpda
     TAppMainForm form(Folder.File("Settings.ini"));
     EXPECT_EQ(form.windowTitle(), "Orvanta");
     EXPECT_EQ(form.GetStatusBar()->Text(), "Ready to open a deck");
-    for (int id = 0; id < TAppMainForm::ActionCount; ++id)
-        EXPECT_TRUE(form.Action(static_cast<TAppMainForm::TActionId>(id))->isEnabled());
+    for (QAction* action : form.Actions())
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(form.GetUpdateNotifier()->IsPending());
 }
 
@@ -65,26 +65,22 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
     TAppMainForm form(Folder.File("Settings.ini"));
     struct TExpected
     {
-        TAppMainForm::TActionId Id;
         const char* Name;
         const char* Caption;
         const char* Hint;
         const char* Shortcut;
     };
     const TExpected table[] = {
-        {TAppMainForm::FileOpenAction, "FileOpenAction", "&Open...", "Open", "Ctrl+O"},
-        {TAppMainForm::EditCopyMessagesAction, "EditCopyMessagesAction", "Copy &Messages", "Copy",
-         "Ctrl+C"},
-        {TAppMainForm::ExamStopAction, "ExamStopAction", "S&top", "Stop", "Esc"},
-        {TAppMainForm::ExamMoveGoBackAction, "ExamMoveGoBackAction", "Go &Back", "Go back",
-         "Alt+Left"},
-        {TAppMainForm::HelpContentsAction, "HelpContentsAction", "&Contents...", "Contents", "F1"},
-        {TAppMainForm::ExamRulesDetailsAction, "ExamRulesDetailsAction", "&Details...", "Details",
-         "Ctrl+R"},
+        {"FileOpenAction", "&Open...", "Open", "Ctrl+O"},
+        {"EditCopyMessagesAction", "Copy &Messages", "Copy", "Ctrl+C"},
+        {"ExamStopAction", "S&top", "Stop", "Esc"},
+        {"ExamMoveGoBackAction", "Go &Back", "Go back", "Alt+Left"},
+        {"HelpContentsAction", "&Contents...", "Contents", "F1"},
+        {"ExamRulesDetailsAction", "&Details...", "Details", "Ctrl+R"},
     };
     for (const TExpected& expected : table)
     {
-        QAction* action = form.Action(expected.Id);
+        QAction* action = form.Action(expected.Name);
         EXPECT_EQ(action->objectName(), expected.Name);
         EXPECT_EQ(action->text(), expected.Caption);
         EXPECT_EQ(action->toolTip(), expected.Hint);
@@ -103,18 +99,18 @@ TEST_F(MainFormTest, AFailingCommandStillRefreshesAndRestoresTheCursor)
     QCoreApplication::sendPostedEvents(&form);
     ASSERT_FALSE(form.GetUpdateNotifier()->IsPending());
     // Enabled as of the last update, refused by its handler: the route still notifies.
-    form.Action(TAppMainForm::FileReopenAction)->setEnabled(true);
-    EXPECT_THROW(form.ExecuteAction(TAppMainForm::FileReopenAction), EHandlerError);
+    form.Action("FileReopenAction")->setEnabled(true);
+    EXPECT_THROW(form.ExecuteAction("FileReopenAction"), EHandlerError);
     EXPECT_TRUE(form.GetUpdateNotifier()->IsPending());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QCoreApplication::sendPostedEvents(&form);
-    EXPECT_FALSE(form.Action(TAppMainForm::FileReopenAction)->isEnabled());
+    EXPECT_FALSE(form.Action("FileReopenAction")->isEnabled());
 }
 
 TEST_F(MainFormTest, ACommandFromTheUserShowsItsErrorInTheErrorBox)
 {
     TAppMainForm form(Folder.File("Settings.ini"));
-    form.Action(TAppMainForm::FileReopenAction)->trigger();
+    form.Action("FileReopenAction")->trigger();
     EXPECT_EQ(Desktop.Errors, (std::vector<std::string>{"The feature is unavailable."}));
 }
 
@@ -122,8 +118,8 @@ TEST_F(MainFormTest, ADisabledActionDoesNotRun)
 {
     TAppMainForm form(Folder.File("Settings.ini"));
     QCoreApplication::sendPostedEvents(&form);
-    ASSERT_FALSE(form.Action(TAppMainForm::ExamStopAction)->isEnabled());
-    form.ExecuteAction(TAppMainForm::ExamStopAction);
+    ASSERT_FALSE(form.Action("ExamStopAction")->isEnabled());
+    form.ExecuteAction("ExamStopAction");
     EXPECT_FALSE(form.GetUpdateNotifier()->IsPending());
     EXPECT_TRUE(Desktop.Errors.empty());
 }
@@ -132,14 +128,14 @@ TEST_F(MainFormTest, ARuleToggleTwiceRestoresTheRecord)
 {
     TAppMainForm form(Folder.File("Settings.ini"));
     QCoreApplication::sendPostedEvents(&form);
-    if (!form.Action(TAppMainForm::ExamRulesReverseAction)->isEnabled())
+    if (!form.Action("ExamRulesReverseAction")->isEnabled())
         GTEST_SKIP() << "rules cannot be set yet";
     const TExamRules before = form.GetFileHandler()->GetExamRules();
-    form.Action(TAppMainForm::ExamRulesReverseAction)->trigger();
+    form.Action("ExamRulesReverseAction")->trigger();
     QCoreApplication::sendPostedEvents(&form);
-    EXPECT_TRUE(form.Action(TAppMainForm::ExamRulesReverseAction)->isChecked());
+    EXPECT_TRUE(form.Action("ExamRulesReverseAction")->isChecked());
     EXPECT_NE(form.GetFileHandler()->GetExamRules(), before);
-    form.Action(TAppMainForm::ExamRulesReverseAction)->trigger();
+    form.Action("ExamRulesReverseAction")->trigger();
     EXPECT_EQ(form.GetFileHandler()->GetExamRules(), before);
 }
 
@@ -147,12 +143,12 @@ TEST_F(MainFormTest, TheBarTogglesHideAndShowTheBarsIndependently)
 {
     TAppMainForm form(Folder.File("Settings.ini"));
     QCoreApplication::sendPostedEvents(&form);
-    form.Action(TAppMainForm::ViewToolbarAction)->trigger();
+    form.Action("ViewToolbarAction")->trigger();
     QCoreApplication::sendPostedEvents(&form);
     EXPECT_TRUE(form.findChild<QToolBar*>()->isHidden());
     EXPECT_FALSE(form.GetStatusBar()->isHidden());
-    EXPECT_FALSE(form.Action(TAppMainForm::ViewToolbarAction)->isChecked());
-    EXPECT_TRUE(form.Action(TAppMainForm::ViewStatusBarAction)->isChecked());
+    EXPECT_FALSE(form.Action("ViewToolbarAction")->isChecked());
+    EXPECT_TRUE(form.Action("ViewStatusBarAction")->isChecked());
 }
 
 TEST_F(MainFormTest, ClosingWithoutADeckSavesTheSettings)

@@ -214,7 +214,7 @@ TEST(ProgressActionTest, EnabledWhileADeckIsOpenAndTheRecordKept)
     TTestDesktop desktop;
     TScopedTestDesktop scope(desktop);
     TAppMainForm form(folder.File("Settings.ini"), folder.File("History.ini"));
-    QAction* action = form.Action(TAppMainForm::ExamProgressAction);
+    QAction* action = form.Action("ExamProgressAction");
     EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+G"));
     EXPECT_EQ(action->text(), "Pro&gress...");
     form.UpdateAllActions();

@@ -235,15 +235,14 @@ TEST(ToolsInMainWindow, EditorChosenInOptionsSurvivesARestart)
     {
         TAppMainForm form(settings);
         form.UpdateAllActions();
-        EXPECT_FALSE(form.Action(TAppMainForm::ToolsOpenWithEditorAction)->isEnabled())
-            << "no deck is open";
-        EXPECT_TRUE(form.Action(TAppMainForm::ToolsCreateTemplateAction)->isEnabled());
+        EXPECT_FALSE(form.Action("ToolsOpenWithEditorAction")->isEnabled()) << "no deck is open";
+        EXPECT_TRUE(form.Action("ToolsCreateTemplateAction")->isEnabled());
         desktop.OnDialog = [](QDialog& dialog)
         {
             dialog.findChild<QLineEdit*>("EditorFileEdit")->setText("kate");
             return true;
         };
-        form.Action(TAppMainForm::ToolsOptionsAction)->trigger();
+        form.Action("ToolsOptionsAction")->trigger();
         form.ExecuteSettingsSave();
     }
     TAppMainForm form(settings);

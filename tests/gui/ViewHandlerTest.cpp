@@ -89,16 +89,14 @@ TEST_F(ViewHandlerTest, TogglesHideAndShowTheBarsIndependently)
 {
     struct TCase
     {
-        TAppMainForm::TActionId Action;
+        const char* Action;
         QWidget* Bar;
         QWidget* OtherBar;
-        TAppMainForm::TActionId OtherAction;
+        const char* OtherAction;
     };
     const TCase cases[] = {
-        {TAppMainForm::ViewToolbarAction, &Toolbar(), FForm.GetStatusBar(),
-         TAppMainForm::ViewStatusBarAction},
-        {TAppMainForm::ViewStatusBarAction, FForm.GetStatusBar(), &Toolbar(),
-         TAppMainForm::ViewToolbarAction},
+        {"ViewToolbarAction", &Toolbar(), FForm.GetStatusBar(), "ViewStatusBarAction"},
+        {"ViewStatusBarAction", FForm.GetStatusBar(), &Toolbar(), "ViewToolbarAction"},
     };
     for (const TCase& test : cases)
     {
@@ -241,7 +239,7 @@ TEST_F(ViewHandlerTest, CustomizeWithoutChangesTouchesNothing)
         EXPECT_EQ(Sample(dialog).text(), "\"Sample\" #1234567890");
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(shown, TViewOptions());
     // The system colour of the text stays a system colour: nothing was converted on the way.
     EXPECT_EQ(View().GetViewOptions(), TViewOptions());
@@ -265,7 +263,7 @@ TEST_F(ViewHandlerTest, CustomizeChangesOnlyWhatWasEdited)
         EXPECT_EQ(Sample(dialog).palette().color(QPalette::Window), QColor(10, 20, 30));
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(offered, QColor(Qt::white));
     TViewOptions expected;
     expected.ControlOptions.ShowStatusBar = false;
@@ -291,7 +289,7 @@ TEST_F(ViewHandlerTest, CancelLeavesTheWindowAndTheNextUseStartsFromIt)
         return false;
     };
     TLookChanges changes(&MessageArea());
-    EXPECT_THROW(FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction), EAbort);
+    EXPECT_THROW(FForm.ExecuteAction("ViewCustomizeAction"), EAbort);
     EXPECT_EQ(changes.Count, 0);
     EXPECT_EQ(View().GetViewOptions(), TViewOptions());
 
@@ -302,7 +300,7 @@ TEST_F(ViewHandlerTest, CancelLeavesTheWindowAndTheNextUseStartsFromIt)
         EXPECT_EQ(static_cast<TAppViewDialog&>(dialog).Options, View().GetViewOptions());
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(View().GetViewOptions(), TViewOptions());
 }
 
@@ -324,7 +322,7 @@ TEST_F(ViewHandlerTest, CancelledPickersChangeNothingInTheDialog)
             Control<QPushButton>(dialog, button).click();
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(View().GetViewOptions(), TViewOptions());
 }
 
@@ -345,7 +343,7 @@ TEST_F(ViewHandlerTest, FontPickerSetsTypefaceStylesAndSizeButNotColour)
         Control<QPushButton>(dialog, "FontButton").click();
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(offered.pointSize(), 12);
     EXPECT_FALSE(offered.italic());
     TMessageOptions expected;
@@ -371,7 +369,7 @@ TEST_F(ViewHandlerTest, FontPickerKeepsDefaultWhenTheTypefaceStays)
         Control<QPushButton>(dialog, "FontButton").click();
         return true;
     };
-    FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction);
+    FForm.ExecuteAction("ViewCustomizeAction");
     EXPECT_EQ(View().GetMessageOptions().FontName, "Default");
     EXPECT_TRUE(View().GetMessageOptions().FontStyles.Bold);
 }
@@ -394,7 +392,7 @@ TEST_F(ViewHandlerTest, DialogStartsOnTheFirstCheckBoxAndTabsInOrder)
         }
         return false;
     };
-    EXPECT_THROW(FForm.ExecuteAction(TAppMainForm::ViewCustomizeAction), EAbort);
+    EXPECT_THROW(FForm.ExecuteAction("ViewCustomizeAction"), EAbort);
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName(), "ShowToolbarCheckBox");
     EXPECT_EQ(order, (std::vector<std::string>{"ShowToolbarCheckBox", "ShowStatusBarCheckBox",

@@ -1,0 +1,156 @@
+#include "App_ExamPresentation.h"
+
+#include "App_Cards.h"
+#include "App_DeckSession.h"
+#include "App_ExamSession.h"
+#include "App_Views.h"
+#include "Tovi_desktop.h"
+#include "Tovi_safeopen.h"
+
+#include <cstdio>
+
+namespace
+{
+std::string FormatCount(const char* format, int a, int b = 0)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+} // namespace
+
+TExamPresentation::TExamPresentation(TMainView& view, TDeckSession& deck, TExamSession& exams)
+    : FView(view), FDeck(deck), FExams(exams)
+{
+}
+
+void TExamPresentation::ShowInformation()
+{
+    const TNimbaDeck& deck = *FDeck.GetDeck();
+    const TNimbaAbout& about = deck.About();
+    FView.ClearMessages();
+    FView.AddMessage(about.HasTitle() ? about.Title : "(No title)");
+    FView.AddBlankLine();
+    FView.AddMessage(about.HasDescription() ? about.Description : "(No description)");
+    // A marked file was turned into the deck's text: say what it was read as.
+    if (deck.GetEncoding() != TTextEncoding::Bytes)
+    {
+        FView.AddBlankLine();
+        FView.AddMessage("Encoding: ", EncodingName(deck.GetEncoding()));
+    }
+    if (FDeck.Progress().IsKept())
+    {
+        FView.AddBlankLine();
+        ShowCounts();
+    }
+    FView.SetStatus(FormatCount("%d cards", deck.Cards().Count()));
+}
+
+void TExamPresentation::ShowNothingDue()
+{
+    const TDeckProgress& progress = FDeck.Progress();
+    FView.ClearMessages();
+    const auto next = FDeck.Progress().NextDue(FExams.GetRules().Reverse);
+    FView.AddMessage(next ? "No card is due now. The next one is due " +
+                                DueText(*next, progress.Now()) + "."
+                          : "No card is due now.");
+}
+
+void TExamPresentation::OpenPageFile(const std::string& fileName)
+{
+    const std::string path = FDeck.PagePath(fileName);
+    if (FView.ShowPageFile(path))
+        return;
+    // The deck may come from anywhere: never hand code to the desktop to run.
+    if (IsSafeToOpen(path))
+        Desktop().OpenDocument(path);
+}
+
+void TExamPresentation::ExamStarted(const TExam&)
+{
+    FView.ClearMessages();
+    FView.SetStatus("Started");
+}
+
+void TExamPresentation::ExamEnded(const TExam& exam)
+{
+    FView.ClearMessages();
+    FView.AddMessage(exam.GetCardIndex() == exam.GetCardCount() ? "Done." : "Stopped.");
+    ShowExamResult();
+    FView.SetStatus("Ready to start an exam");
+}
+
+void TExamPresentation::ShowExamResult()
+{
+    const bool reviewed = FExams.HasReviews();
+    const bool kept = FDeck.Progress().IsKept();
+    if (reviewed || kept)
+        FView.AddBlankLine();
+    if (reviewed)
+    {
+        for (const std::string& line : ExamResultLines(FExams.GetResult(), FDeck.Progress().Now()))
+            FView.AddMessage(line);
+    }
+    if (kept)
+        ShowCounts();
+}
+
+// A large deck's counts follow when counted: the rest of the text does not wait for them.
+void TExamPresentation::ShowCounts()
+{
+    FDeck.Progress().CountLater(FExams.GetRules().Reverse,
+                                [this](const TProgressCounts& counts)
+                                {
+                                    if (!FExams.IsRunning())
+                                        FView.AddMessage(ProgressCountsLine(counts));
+                                });
+}
+
+void TExamPresentation::CardChanged(const TExam& exam)
+{
+    FView.ClearMessages();
+    const int index = exam.GetCardIndex();
+    const int count = exam.GetCardCount();
+    if (index == count)
+    {
+        FView.AddMessage("No more cards.");
+        FView.SetStatus("Proceed to end the exam");
+    }
+    else
+        FView.SetStatus(FormatCount("Card %d of %d", index + 1, count));
+}
+
+void TExamPresentation::QuestionShown(const TExam& exam)
+{
+    const TNimbaPage& question = exam.GetCard().GetQuestion();
+    FView.AddMessage("Q. ", question.Text);
+    if (question.HasFile())
+        OpenPageFile(question.File.ToString());
+}
+
+void TExamPresentation::HintShown(const TExam& exam)
+{
+    FView.AddBlankLine();
+    FView.AddMessage("Hint: " + exam.GetCard().GetHint());
+}
+
+void TExamPresentation::AnswerShown(const TExam& exam)
+{
+    const TExamCard& card = exam.GetCard();
+    const TNimbaPage& answer = card.GetAnswer();
+    FView.AddBlankLine();
+    FView.AddMessage("A. ", answer.Text);
+    if (answer.HasFile())
+        OpenPageFile(answer.File.ToString());
+    if (card.HasNote())
+    {
+        FView.AddBlankLine();
+        FView.AddMessage("Note: " + card.GetNote());
+    }
+}
+
+void TExamPresentation::TimeUp(const TExam&)
+{
+    FView.AddBlankLine();
+    FView.AddMessage("Time is up!");
+}

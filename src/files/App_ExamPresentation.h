@@ -1,0 +1,40 @@
+#pragma once
+
+#include "App_ExamFrontEnd.h"
+
+#include <string>
+
+class TDeckSession;
+class TExamSession;
+class TMainView;
+
+// Writes what the learner sees of the open deck and its exams to the main view: the deck's
+// information, each exam's cards, steps and result, and the record's counts.
+class TExamPresentation : public TExamFrontEnd
+{
+public:
+    // The sessions must outlive the presentation's use; they may be made after it.
+    TExamPresentation(TMainView& view, TDeckSession& deck, TExamSession& exams);
+
+    void ShowInformation();
+    void ShowNothingDue() override;
+    // Shows a page's file in the window when it can, else hands it to the desktop when that
+    // is safe.
+    void OpenPageFile(const std::string& fileName);
+
+private:
+    void ExamStarted(const TExam& exam) override;
+    void ExamEnded(const TExam& exam) override;
+    void CardChanged(const TExam& exam) override;
+    void QuestionShown(const TExam& exam) override;
+    void HintShown(const TExam& exam) override;
+    void AnswerShown(const TExam& exam) override;
+    void TimeUp(const TExam& exam) override;
+
+    void ShowExamResult();
+    void ShowCounts();
+
+    TMainView& FView;
+    TDeckSession& FDeck;
+    TExamSession& FExams;
+};

@@ -1,0 +1,139 @@
+#include "App_ExamSession.h"
+
+#include "App_Cards.h"
+#include "App_DeckSession.h"
+#include "App_ExamFrontEnd.h"
+
+namespace
+{
+const char* const RulesSection = "FileHandler.ExamRules";
+const char* const ProgressSection = "FileHandler.Progress";
+} // namespace
+
+TExamSession::TExamSession(TDeckSession& deck, TExamFrontEnd& frontEnd)
+    : FDeck(deck), FFrontEnd(frontEnd)
+{
+}
+
+TExamSession::~TExamSession() = default;
+
+std::vector<TSetting> TExamSession::RulesSettings(TExamRules& rules)
+{
+    return {{RulesSection, "Shuffle", &rules.Shuffle},
+            {RulesSection, "Reverse", &rules.Reverse},
+            {RulesSection, "AutoHint", &rules.AutoHint},
+            {RulesSection, "AutoAnswer", &rules.AutoAnswer},
+            {RulesSection, "LimitTime", &rules.LimitTime},
+            {RulesSection, "TimeLimit", &rules.TimeLimit},
+            {RulesSection, "ChargeRetry", &rules.ChargeRetry},
+            {RulesSection, "RetryInterval", &rules.RetryInterval}};
+}
+
+std::vector<TSetting> TExamSession::ProgressSettings(TProgressOptions& options)
+{
+    return {{ProgressSection, "Record", &options.Record},
+            {ProgressSection, "DueOnly", &options.DueOnly},
+            {ProgressSection, "NewCards", &options.NewCards},
+            {ProgressSection, "TargetRecall", &options.TargetRecall, 70, 99}};
+}
+
+void TExamSession::SetOptions(const TProgressOptions& options)
+{
+    FOptions = options;
+    FDeck.Progress().SetRecording(options.Record);
+}
+
+bool TExamSession::IsDueOnly() const
+{
+    return FOptions.DueOnly && FDeck.Progress().IsKept();
+}
+
+void TExamSession::DeckOpened()
+{
+    FRetriedCards.clear();
+    if (!IsDueOnly())
+        FPreparedCards.Prepare(FDeck.GetDeck()->Cards(), FRules.Reverse);
+}
+
+void TExamSession::DeckClosing()
+{
+    FExam.reset();
+    FRecorder.reset();
+    FRetriedCards.clear();
+    FPreparedCards.Drop();
+}
+
+void TExamSession::Start()
+{
+    if (!IsDueOnly())
+    {
+        Run(nullptr);
+        return;
+    }
+    const TDueCards cards = FDeck.Progress().DueCards(FRules.Reverse, FOptions.NewCards);
+    std::vector<int> selection = cards.Due;
+    selection.insert(selection.end(), cards.New.begin(), cards.New.end());
+    if (selection.empty())
+    {
+        FDeck.Progress().DropCount();
+        FFrontEnd.ShowNothingDue();
+    }
+    else
+        Run(&selection);
+}
+
+void TExamSession::RepeatRetriedCards()
+{
+    const std::vector<int> selection = FRetriedCards;
+    Run(&selection);
+}
+
+void TExamSession::Run(const std::vector<int>* selection)
+{
+    FDeck.Progress().DropCount();
+    FExam.reset();
+    FRecorder.reset();
+    std::unique_ptr<TExam> exam = Build(selection);
+    FRecorder = FDeck.Progress().Watch(*exam, FRules.Reverse, FOptions.TargetRecall);
+    exam->Subscribe(*this);
+    exam->Subscribe(FFrontEnd);
+    FExam = std::move(exam);
+    try
+    {
+        FExam->Start();
+    }
+    catch (...)
+    {
+        FExam.reset();
+        throw;
+    }
+}
+
+std::unique_ptr<TExam> TExamSession::Build(const std::vector<int>* selection)
+{
+    const TNimbaCards& cards = FDeck.GetDeck()->Cards();
+    auto prepared = FPreparedCards.Take(cards, FRules.Reverse);
+    if (selection)
+        return std::make_unique<TExam>(cards, FRules, *selection);
+    if (prepared)
+        return std::make_unique<TExam>(std::move(prepared), FRules);
+    return std::make_unique<TExam>(cards, FRules);
+}
+
+void TExamSession::Stop()
+{
+    FExam->Stop();
+    FExam.reset();
+}
+
+bool TExamSession::IsRunning() const
+{
+    return FExam && FExam->IsStarted() && !FExam->IsEnded();
+}
+
+// Before the front end hears of the end, so that it can tell the result.
+void TExamSession::ExamEnded(const TExam&)
+{
+    FResult = FRecorder->Result();
+    FRetriedCards = FResult.RetriedCards;
+}

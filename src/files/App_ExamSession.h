@@ -1,0 +1,72 @@
+#pragma once
+
+#include "App_DeckProgress.h"
+#include "App_Exams.h"
+#include "App_PreparedExamCards.h"
+#include "App_ProgressRecorder.h"
+#include "Tovi_settingstable.h"
+
+#include <memory>
+#include <vector>
+
+class TDeckSession;
+class TExamFrontEnd;
+
+// The exams over the open deck: their rules and progress options, the running exam and its
+// recorder, the exam cards made ahead and the cards retried in the exam just ended. It writes
+// nothing to the window: the front end subscribes to every exam it builds.
+class TExamSession : private TExamSubscriber
+{
+public:
+    TExamSession(TDeckSession& deck, TExamFrontEnd& frontEnd);
+    ~TExamSession() override;
+    TExamSession(const TExamSession&) = delete;
+    TExamSession& operator=(const TExamSession&) = delete;
+
+    // Where the rules and the progress options are kept in the settings, with their ranges.
+    static std::vector<TSetting> RulesSettings(TExamRules& rules);
+    static std::vector<TSetting> ProgressSettings(TProgressOptions& options);
+
+    const TExamRules& GetRules() const { return FRules; }
+    void SetRules(const TExamRules& rules) { FRules = rules; }
+    const TProgressOptions& GetOptions() const { return FOptions; }
+    // A running exam keeps recording as it started; the options apply from the next exam on.
+    void SetOptions(const TProgressOptions& options);
+    // Whether an exam takes only what is due: Due Cards Only and a record to say what is.
+    bool IsDueOnly() const;
+
+    // Makes a large deck's exam cards ahead, unless an exam of what is due takes only some.
+    void DeckOpened();
+    // Drops the ended exam, the retried and the prepared cards: they refer to the deck.
+    void DeckClosing();
+
+    // Over the whole deck, or what is due and new when Due Cards Only holds.
+    void Start();
+    // Over the cards retried in the exam just ended.
+    void RepeatRetriedCards();
+    void Stop();
+    bool IsRunning() const;
+    bool HasRetriedCards() const { return !FRetriedCards.empty(); }
+
+    // The present exam, running or ended; null before the first and after a drop.
+    TExam* GetExam() const { return FExam.get(); }
+    // How the exam just ended went.
+    const TExamResult& GetResult() const { return FResult; }
+    bool HasReviews() const { return FRecorder && FRecorder->HasReviews(); }
+
+private:
+    void Run(const std::vector<int>* selection);
+    std::unique_ptr<TExam> Build(const std::vector<int>* selection);
+    void ExamEnded(const TExam& exam) override;
+
+    TDeckSession& FDeck;
+    TExamFrontEnd& FFrontEnd;
+    TExamRules FRules = TExamRules::Defaults();
+    TProgressOptions FOptions;
+    TPreparedExamCards FPreparedCards;
+    // Before the exam, so that it goes after it: the exam tells it until the end.
+    std::unique_ptr<TProgressRecorder> FRecorder;
+    std::unique_ptr<TExam> FExam;
+    TExamResult FResult;
+    std::vector<int> FRetriedCards; // deck positions retried in the exam just ended
+};
