@@ -154,15 +154,18 @@ std::vector<bool> TCardTableModel::Matches(const std::string& folded) const
     std::vector<bool> matches(index.Starts.size() - 1);
     const char* const text = index.Text.data();
     const std::size_t size = index.Text.size();
+    std::size_t card = 0;
     for (std::size_t at = 0; at < size;)
     {
         const void* found = ::memmem(text + at, size - at, folded.data(), folded.size());
         if (!found)
             break;
         const auto offset = std::size_t(static_cast<const char*>(found) - text);
-        const auto next = std::upper_bound(index.Starts.begin(), index.Starts.end(), offset);
-        matches[std::size_t(next - index.Starts.begin() - 1)] = true;
-        at = *next; // the rest of that card need not be searched
+        // Matches come in card order: the card holding one is found by walking on.
+        while (index.Starts[card + 1] <= offset)
+            ++card;
+        matches[card] = true;
+        at = index.Starts[++card]; // the rest of that card need not be searched
     }
     return matches;
 }
