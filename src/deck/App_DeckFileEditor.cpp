@@ -286,6 +286,11 @@ TDeckFileStamp TDeckFileEditor::Write(const std::string& fileName, const TDeckFi
                                       const std::string& bytes)
 {
     Read(fileName, expected);
+    return Create(fileName, bytes);
+}
+
+TDeckFileStamp TDeckFileEditor::Create(const std::string& fileName, const std::string& bytes)
+{
     if (!TryWriteWholeFile(fileName, bytes))
         throw EDeckEditError(FileErrorMessage("The program could not save the deck.", fileName));
     return TDeckFileStamp::Of(fileName, bytes);

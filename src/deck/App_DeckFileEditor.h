@@ -108,6 +108,9 @@ public:
     // stamp was taken; returns the new stamp. Raises EDeckEditError, the file unchanged.
     static TDeckFileStamp Write(const std::string& fileName, const TDeckFileStamp& expected,
                                 const std::string& bytes);
+    // Writes a new deck file safely, replacing any file of that name (File > New Deck asks
+    // before); returns its stamp. Raises EDeckEditError.
+    static TDeckFileStamp Create(const std::string& fileName, const std::string& bytes);
     // The bytes of a new deck holding only its About section, UTF-8 without a mark.
     static std::string NewDeck(std::string_view title, std::string_view description);
 

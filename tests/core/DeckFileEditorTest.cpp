@@ -239,6 +239,10 @@ TEST(DeckFileEditorTest, AnOutsideChangeIsNeverOverwritten)
               changed);
     EXPECT_EQ(TTempFolder::Read(file), "[Card]\nQuestion.Text=C\n");
 
+    const std::string created = TDeckFileEditor::NewDeck("Birds", "");
+    const TDeckFileStamp made = TDeckFileEditor::Create(folder.File("new.txt"), created);
+    EXPECT_TRUE(made.IsSameContent(TDeckFileStamp::Read(folder.File("new.txt"))));
+
     const TDeckFileStamp now = TDeckFileStamp::Read(file);
     const TDeckFileStamp written = TDeckFileEditor::Write(file, now, edited);
     EXPECT_EQ(TTempFolder::Read(file), edited);
@@ -261,5 +265,10 @@ TEST(DeckFileEditorTest, AFailedWriteNamesTheFileAndKeepsIt)
     EXPECT_EQ(FirstLine(ErrorMessageOf<EDeckEditError>(
                   [&] { TDeckFileEditor::Read(folder.File("gone.txt"), opened); })),
               "The program could not read the deck.");
+    EXPECT_EQ(
+        FirstLine(ErrorMessageOf<EDeckEditError>(
+            [&] { TDeckFileEditor::Create(folder.File("new.txt"), std::string(100000, ';')); })),
+        "The program could not save the deck.");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("new.txt")));
 }
 } // namespace
