@@ -1,10 +1,14 @@
 // The Cards window on a million cards, under the offscreen platform: opening it (the window
 // shown with its first rows painted) and one keystroke of the search (the filter applied and
-// the rows painted again), each search a letter longer than the one before, as typed.
+// the rows painted again), each search a letter longer than the one before, as typed. The
+// argument 1 turns Qt's accessibility on, so that every change also goes through the
+// table's accessible interface (with no screen reader behind it here: bench/user-path.sh
+// measures the whole program with one).
 #include "App_Cards.h"
 #include "App_CardsWindow.h"
 #include "App_Data.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -15,13 +19,14 @@
 
 namespace
 {
-void StartApplication()
+void StartApplication(const benchmark::State& state)
 {
     static int argc = 1;
     static char name[] = "orvanta_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(argc, argv);
+    QAccessible::setActive(state.range(0) != 0);
 }
 
 const TNimbaDeck& MillionCards()
@@ -60,7 +65,7 @@ void Paint(QWidget& window)
 
 void BM_CardsWindowOpen(benchmark::State& state)
 {
-    StartApplication();
+    StartApplication(state);
     const TNimbaDeck& deck = MillionCards();
     for (auto _ : state)
     {
@@ -72,11 +77,11 @@ void BM_CardsWindowOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CardsWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CardsWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 void BM_CardsWindowKeystroke(benchmark::State& state)
 {
-    StartApplication();
+    StartApplication(state);
     const TNimbaDeck& deck = MillionCards();
     TAppCardsWindow window(deck.Cards(), Figures);
     window.show();
@@ -92,5 +97,5 @@ void BM_CardsWindowKeystroke(benchmark::State& state)
     }
     state.counters["rows"] = window.Model().rowCount();
 }
-BENCHMARK(BM_CardsWindowKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsWindowKeystroke)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 } // namespace
