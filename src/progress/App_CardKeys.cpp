@@ -1,6 +1,7 @@
 #include "App_CardKeys.h"
 
 #include "App_Cards.h"
+#include "App_DeckFileEditor.h"
 
 #include <xxhash.h>
 
@@ -72,4 +73,26 @@ TPendingKeys ReadyKeys(std::vector<TCardKey> keys)
     std::promise<TSharedKeys> made;
     made.set_value(std::make_shared<const std::vector<TCardKey>>(std::move(keys)));
     return made.get_future().share();
+}
+
+std::vector<TCardAlias> MovedKeys(std::span<const TCardKey> before, std::span<const TCardKey> after,
+                                  std::span<const TCardMove> moves)
+{
+    std::vector<TCardAlias> aliases;
+    for (const TCardMove& move : moves)
+    {
+        const TCardAlias alias{before[std::size_t(move.OldPosition)],
+                               after[std::size_t(move.NewPosition)]};
+        if (alias.Old != alias.New)
+            aliases.push_back(alias);
+    }
+    return aliases;
+}
+
+std::vector<TCardAlias> ReversedAliases(std::span<const TCardAlias> aliases)
+{
+    std::vector<TCardAlias> reversed;
+    for (const TCardAlias& alias : aliases)
+        reversed.push_back({alias.New, alias.Old});
+    return reversed;
 }

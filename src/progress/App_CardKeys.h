@@ -3,9 +3,11 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+struct TCardMove;
 class TNimbaCard;
 class TNimbaDeck;
 
@@ -31,3 +33,18 @@ using TPendingKeys = std::shared_future<TSharedKeys>;
 
 // Keys already made, as pending ones.
 TPendingKeys ReadyKeys(std::vector<TCardKey> keys);
+
+// A card's progress moving from the key it had to the key an edit gave it.
+struct TCardAlias
+{
+    TCardKey Old{};
+    TCardKey New{};
+    bool operator==(const TCardAlias&) const = default;
+};
+
+// The aliases of the cards an edit moved (TDeckEditResult::KeyChanges): for each, its key in
+// the deck before and after, where the two differ.
+std::vector<TCardAlias> MovedKeys(std::span<const TCardKey> before, std::span<const TCardKey> after,
+                                  std::span<const TCardMove> moves);
+// The same aliases the other way round, for an Undo.
+std::vector<TCardAlias> ReversedAliases(std::span<const TCardAlias> aliases);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace
@@ -32,6 +33,13 @@ const char* const Schema =
     " stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
     " deck BLOB NOT NULL);"
     "PRAGMA user_version = 1;";
+
+// Kept apart from the schema of version 1, which it only adds to: an older program reading the
+// file sees the tables it knows.
+const char* const AliasSchema =
+    "CREATE TABLE IF NOT EXISTS alias (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " old_key BLOB NOT NULL, new_key BLOB NOT NULL, created INTEGER NOT NULL,"
+    " deck BLOB NOT NULL)";
 
 std::string Quoted(const std::string& text)
 {
@@ -181,6 +189,7 @@ void TProgressRecord::Open()
     FDatabase->Execute(MapForReading);
     if (version < SchemaVersion)
         CreateSchema();
+    FDatabase->Execute(AliasSchema);
 }
 
 // Keeps the file as it is under another name, with its write-ahead log, and starts afresh.
@@ -466,4 +475,107 @@ void TProgressRecord::InsertReview(const TReviewRow& row)
         .Bind(9, row.Due)
         .Bind(10, Bytes(row.Deck))
         .Step();
+}
+
+void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std::string& deck,
+                                 std::int64_t now)
+{
+    try
+    {
+        TSqliteTransaction transaction(*FDatabase);
+        TSqliteStatement insert(FDatabase->Handle(), "INSERT INTO alias (old_key, new_key, "
+                                                     "created, deck) VALUES (?, ?, ?, ?)");
+        for (const TCardAlias& alias : aliases)
+        {
+            insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, now).Bind(4, Bytes(deck)).Step();
+            insert.Reset();
+        }
+        transaction.Commit();
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError("The program could not keep the progress of the edited cards in " +
+                             Quoted(FFileName) + ": " + error.Message());
+    }
+}
+
+std::vector<TCardAlias> TProgressRecord::Aliases() const
+{
+    TSqliteStatement rows(FDatabase->Handle(), "SELECT old_key, new_key FROM alias ORDER BY id");
+    std::vector<TCardAlias> aliases;
+    while (rows.Step())
+    {
+        const auto old = rows.Blob(0);
+        const auto now = rows.Blob(1);
+        TCardAlias alias;
+        if (old.size() != alias.Old.size() || now.size() != alias.New.size())
+            continue;
+        std::copy(old.begin(), old.end(), alias.Old.begin());
+        std::copy(now.begin(), now.end(), alias.New.begin());
+        aliases.push_back(alias);
+    }
+    return aliases;
+}
+
+int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
+{
+    const std::vector<TCardAlias> aliases = Aliases();
+    if (aliases.empty())
+        return 0;
+    std::set<TCardKey> wanted;
+    for (const TCardAlias& alias : aliases)
+        wanted.insert({alias.Old, alias.New});
+    std::set<TCardKey> held;
+    for (const TCardKey& key : deckKeys)
+        if (wanted.count(key) != 0)
+            held.insert(key);
+    // A key leads to the deck when the deck holds it or an alias leads from it to one that
+    // does: so edits made one after another, never resolved in between, still follow.
+    std::set<TCardKey> leads = held;
+    for (bool grown = true; grown;)
+    {
+        grown = false;
+        for (const TCardAlias& alias : aliases)
+            if (leads.count(alias.New) != 0)
+                grown |= leads.insert(alias.Old).second;
+    }
+    try
+    {
+        TSqliteTransaction transaction(*FDatabase);
+        int changed = 0;
+        for (const TCardAlias& alias : aliases)
+            if (leads.count(alias.New) != 0 && alias.Old != alias.New)
+                changed += CarryOver(alias, held.count(alias.Old) == 0);
+        transaction.Commit();
+        return changed;
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError(
+            "The program could not carry the progress of the edited cards over in " +
+            Quoted(FFileName) + ": " + error.Message());
+    }
+}
+
+int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
+{
+    int changed = 0;
+    for (const bool reversed : {false, true})
+    {
+        const std::optional<TCardState> old = State(alias.Old, reversed);
+        const std::optional<TCardState> now = State(alias.New, reversed);
+        if (old && (!now || old->LastReview > now->LastReview))
+        {
+            WriteState(alias.New, reversed, *old);
+            FWritten[reversed ? 1 : 0].push_back(alias.New);
+            ++changed;
+        }
+    }
+    if (moveReviews)
+    {
+        TSqliteStatement move(FDatabase->Handle(), "UPDATE review SET key = ? WHERE key = ?");
+        move.Bind(1, alias.New).Bind(2, alias.Old).Step();
+        changed += sqlite3_changes(FDatabase->Handle());
+    }
+    return changed;
 }

@@ -129,6 +129,22 @@ public:
     // Changes when a copy of the program, or any other connection to the file, commits.
     std::int64_t ChangesByOthers() const;
 
+    // Aliases: an edit that changes cards' keys first writes, in one transaction, an entry
+    // for each (old key to new key, for both directions of the card), and only then puts the
+    // deck file with the new keys in place; Undo writes the reverse entries the same way. The
+    // entries stay, each with its time and deck, so that a copy of the record elsewhere can
+    // be told of them. Raises EProgressError.
+    void AddAliases(std::span<const TCardAlias> aliases, const std::string& deck, std::int64_t now);
+    // Carries the progress of every alias whose new key the deck holds over to that key:
+    // the newer card state of the two wins, and the reviews move along when the deck no
+    // longer holds the old key (a twin that keeps it keeps them). Call it with the deck's
+    // keys after opening a deck and after each edit; it may run any number of times, so a
+    // deck renamed into place before a crash still finds its progress. Returns how many card
+    // states and reviews changed. Raises EProgressError.
+    int ResolveAliases(std::span<const TCardKey> deckKeys);
+    // Every alias entry, oldest first.
+    std::vector<TCardAlias> Aliases() const;
+
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
     // When the day after the one holding the time starts.
@@ -145,6 +161,7 @@ private:
     void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
     std::int64_t NextReviewId(std::int64_t now) const;
     void InsertReview(const TReviewRow& row);
+    int CarryOver(const TCardAlias& alias, bool moveReviews);
 
     std::string FFileName;
     std::string FNotice;

@@ -1,4 +1,5 @@
 // Keyboard and screen-reader access to the main window and the dialogs.
+#include "App_CardDialog.h"
 #include "App_ExamRulesDialog.h"
 #include "App_FileHandler.h"
 #include "App_FileHistoryDialog.h"
@@ -169,7 +170,7 @@ TEST_F(AccessibilityTest, NoTwoEnabledControlsShareAnAltLetterWithOrWithoutAnExa
 TEST_F(AccessibilityTest, DialogControlsHaveOwnLettersAndNames)
 {
     QDialog* dialogs[] = {GetAppExamRulesDialog(), GetAppFileHistoryDialog(), GetAppToolsDialog(),
-                          &GetAppViewDialog()};
+                          &GetAppViewDialog(), GetAppCardDialog()};
     for (QDialog* dialog : dialogs)
     {
         ExpectNoSharedAltLetter(*dialog);

@@ -1,5 +1,6 @@
 // At a large desktop font no dialog cuts a label, a field or a button: every control gets at
 // least the size it asks for.
+#include "App_CardDialog.h"
 #include "App_ExamRulesDialog.h"
 #include "App_FileHistoryDialog.h"
 #include "App_MainForm.h"
@@ -102,6 +103,7 @@ TEST_P(LayoutTest, NoControlOfAnyFormIsCut)
         {"History", [] { return std::make_unique<TAppFileHistoryDialog>(); }},
         {"Customize", [] { return std::make_unique<TAppViewDialog>(); }},
         {"Options", [] { return std::make_unique<TAppToolsDialog>(); }},
+        {"Edit Card", [] { return std::make_unique<TAppCardDialog>(); }},
         {"Main window",
          [this]
          {

@@ -1,0 +1,155 @@
+#include "TempFolder.h"
+
+#include "App_CardKeys.h"
+#include "App_Cards.h"
+#include "App_Data.h"
+#include "App_DeckFileEditor.h"
+#include "App_ProgressRecord.h"
+#include "Tovi_sqlite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::int64_t Now = 1780000000000LL;
+constexpr std::int64_t Day = 24LL * 60 * 60 * 1000;
+
+TCardFields Question(std::string text)
+{
+    TCardFields fields;
+    fields.QuestionText = std::move(text);
+    return fields;
+}
+
+std::vector<TCardKey> KeysOf(const std::string& text)
+{
+    TNimbaEntries entries;
+    entries.SetText(text);
+    TNimbaDeck deck;
+    deck.LoadFromEntries(entries);
+    return DeckCardKeys(deck, "/d/deck.txt");
+}
+
+struct TCardAliasTest : ::testing::Test
+{
+    TTempFolder Folder;
+    std::string FileName = Folder.File("Progress.db");
+    TFsrs Fsrs;
+    const std::string Before = "[About]\nTitle=T\n[Card]\nQuestion.Text=teh cat\n"
+                               "[Card]\nQuestion.Text=dog\n";
+    const std::string After = TDeckFileEditor(Before).Edit(0, Question("the cat"), false).Bytes;
+    std::vector<TCardKey> OldKeys = KeysOf(Before);
+    std::vector<TCardKey> NewKeys = KeysOf(After);
+    std::vector<TCardAlias> Aliases = MovedKeys(OldKeys, NewKeys, std::vector{TCardMove{0, 0}});
+
+    // Reviews the first card in both directions, then once more forwards a day later.
+    void ReviewFirstCard(TProgressRecord& record)
+    {
+        record.Review(OldKeys[0], false, TGrade::Good, Now, 1000, "/d/deck.txt", Fsrs);
+        record.Review(OldKeys[0], true, TGrade::Again, Now, 1000, "/d/deck.txt", Fsrs);
+        record.Review(OldKeys[0], false, TGrade::Good, Now + Day, 1000, "/d/deck.txt", Fsrs);
+    }
+};
+
+TEST_F(TCardAliasTest, MovedKeysAreTheCardsWhoseKeyChanged)
+{
+    ASSERT_EQ(Aliases.size(), 1u);
+    EXPECT_EQ(Aliases[0], (TCardAlias{OldKeys[0], NewKeys[0]}));
+    EXPECT_EQ(NewKeys[1], OldKeys[1]);
+    EXPECT_TRUE(MovedKeys(OldKeys, NewKeys, std::vector{TCardMove{1, 1}}).empty());
+    EXPECT_EQ(ReversedAliases(Aliases), (std::vector{TCardAlias{NewKeys[0], OldKeys[0]}}));
+}
+
+// The alias is written before the deck file is renamed into place; a crash may come before
+// or after the rename, and either way the progress stays with the deck on disk.
+TEST_F(TCardAliasTest, ProgressFollowsTheEditWhereverItStopped)
+{
+    {
+        TProgressRecord record(FileName);
+        ReviewFirstCard(record);
+        record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    }
+    {
+        // The rename never happened: the deck still holds the old key.
+        TProgressRecord record(FileName);
+        EXPECT_EQ(record.ResolveAliases(OldKeys), 0);
+        EXPECT_EQ(record.CardStates(OldKeys, false)[0]->Reps, 2);
+    }
+    TProgressRecord record(FileName);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3) << "both directions and three reviews";
+    const auto forwards = record.CardStates(NewKeys, false);
+    ASSERT_TRUE(forwards[0]);
+    EXPECT_EQ(forwards[0]->Reps, 2);
+    EXPECT_FALSE(forwards[1]);
+    EXPECT_EQ(record.CardStates(NewKeys, true)[0]->Lapses, 1);
+    EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}, false).size(), 2u);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 0) << "resolving again changes nothing";
+    EXPECT_EQ(record.Aliases(), Aliases) << "the entries stay";
+}
+
+TEST_F(TCardAliasTest, UndoBringsTheProgressMadeSinceBack)
+{
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    record.ResolveAliases(NewKeys);
+    record.Review(NewKeys[0], false, TGrade::Good, Now + 5 * Day, 1000, "/d/deck.txt", Fsrs);
+
+    record.AddAliases(ReversedAliases(Aliases), "/d/deck.txt", Now + 6 * Day);
+    record.ResolveAliases(OldKeys);
+    EXPECT_EQ(record.CardStates(OldKeys, false)[0]->Reps, 3);
+    EXPECT_EQ(record.CardStates(OldKeys, true)[0]->Reps, 1);
+    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, false).size(), 3u);
+    EXPECT_EQ(record.Aliases().size(), 2u);
+}
+
+TEST_F(TCardAliasTest, EditsNeverResolvedInBetweenStillFollow)
+{
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    const TCardKey last = KeysOf("[About]\nTitle=T\n[Card]\nQuestion.Text=the cats\n")[0];
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    record.AddAliases(std::vector{TCardAlias{NewKeys[0], last}}, "/d/deck.txt", Now + 3 * Day);
+    record.ResolveAliases(std::vector{last, OldKeys[1]});
+    EXPECT_EQ(record.CardStates(std::vector{last}, false)[0]->Reps, 2);
+    EXPECT_EQ(record.Reviews(std::vector{last}, true).size(), 1u);
+}
+
+TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
+{
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    // The deck still holds a twin with the old key.
+    record.ResolveAliases(std::vector{OldKeys[0], NewKeys[0]});
+    EXPECT_EQ(record.CardStates(std::vector{NewKeys[0]}, false)[0]->Reps, 2);
+    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, false).size(), 2u);
+    EXPECT_TRUE(record.Reviews(std::vector{NewKeys[0]}, false).empty());
+}
+
+TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)
+{
+    {
+        TSqliteDatabase database(FileName);
+        database.Execute("CREATE TABLE card (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
+                         " stability REAL NOT NULL, difficulty REAL NOT NULL,"
+                         " last_review INTEGER NOT NULL, due INTEGER NOT NULL,"
+                         " reps INTEGER NOT NULL, lapses INTEGER NOT NULL,"
+                         " PRIMARY KEY (key, reversed)) WITHOUT ROWID;"
+                         "CREATE TABLE review (id INTEGER PRIMARY KEY,"
+                         " key BLOB NOT NULL, reversed INTEGER NOT NULL, grade INTEGER NOT NULL,"
+                         " elapsed_days INTEGER NOT NULL, duration INTEGER NOT NULL,"
+                         " stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
+                         " deck BLOB NOT NULL); PRAGMA user_version = 1;");
+    }
+    TProgressRecord record(FileName);
+    EXPECT_EQ(record.GetNotice(), "");
+    record.AddAliases(Aliases, "/d/deck.txt", Now);
+    EXPECT_EQ(record.Aliases(), Aliases);
+    TSqliteDatabase database(FileName);
+    EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), 1);
+}
+} // namespace
