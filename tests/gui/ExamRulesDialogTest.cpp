@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -291,6 +292,39 @@ TEST_F(ExamRulesDialog, TabOrderAndAcceleratorsFollowTheRows)
     EXPECT_TRUE(Desktop.Errors.empty());
 }
 
+TEST_F(ExamRulesDialog, AsksHowCardsAreAskedWithAltLettersOfTheirOwn)
+{
+    EXPECT_TRUE(Dialog.Ask == TAskOptions{});
+    const bool accepted = Execute(
+        [this]
+        {
+            EXPECT_TRUE(Control<QRadioButton>("AskShow")->isChecked());
+            EXPECT_FALSE(Control<QCheckBox>("ReadAloud")->isChecked());
+            // The tolerance means nothing while answers are only shown.
+            EXPECT_FALSE(Control<QCheckBox>("IgnoreCase")->isEnabled());
+            QTest::keyClick(&Dialog, Qt::Key_O, Qt::AltModifier);
+            EXPECT_TRUE(Control<QRadioButton>("AskChoose")->isChecked());
+            QTest::keyClick(&Dialog, Qt::Key_Y, Qt::AltModifier);
+            EXPECT_TRUE(Control<QRadioButton>("AskType")->isChecked());
+            EXPECT_TRUE(Control<QCheckBox>("IgnoreCase")->isEnabled());
+            for (const Qt::Key key : {Qt::Key_I, Qt::Key_E, Qt::Key_P, Qt::Key_D})
+                QTest::keyClick(&Dialog, key, Qt::AltModifier);
+            Click("Button1");
+        });
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(Dialog.Ask == (TAskOptions{TAskMode::Type, {false, true, false}, true}));
+    EXPECT_TRUE(Dialog.Rules == TExamRules{});
+    Dialog.Ask.Mode = TAskMode::Show;
+    Execute(
+        [this]
+        {
+            EXPECT_TRUE(Control<QRadioButton>("AskShow")->isChecked());
+            EXPECT_TRUE(Control<QCheckBox>("IgnoreAccents")->isChecked());
+            Click("Button2");
+        });
+    EXPECT_EQ(Dialog.Ask.Mode, TAskMode::Show);
+}
+
 TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
 {
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
@@ -298,7 +332,7 @@ TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
     EXPECT_EQ(dialog->windowTitle(), "Details");
     // The design size at least, grown with the font.
     EXPECT_EQ(dialog->minimumSize(), dialog->size());
-    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 311})));
+    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 511})));
     EXPECT_EQ(dialog->findChild<QGroupBox*>("Field1")->title(), "Rules");
 }
 } // namespace
