@@ -311,28 +311,42 @@ std::vector<TAnswerCheck::TAlternative> TAnswerCheck::Alternatives(const QString
     return alternatives;
 }
 
-TExamGrade TAnswerCheck::Grade(const QString& typed, const TAlternative& alternative) const
+// The typed text read once, both as one answer and as a list, each with the options' keys
+// sorted, so that many alternatives cost no more than their own length.
+struct TAnswerCheck::TTyped
 {
-    std::vector<QString> typedItems{typed};
-    if (alternative.Items.size() > 1)
-        typedItems = Parts(typed, QStringLiteral("|;,"));
+    std::vector<QString> Whole, WholeKeys, Items, ItemKeys;
+};
+
+TAnswerCheck::TTyped TAnswerCheck::ReadTyped(const QString& typed) const
+{
+    TTyped read{{typed}, {Key(typed)}, Parts(typed, QStringLiteral("|;,")), {}};
+    for (const QString& item : read.Items)
+        read.ItemKeys.push_back(Key(item));
+    std::sort(read.Items.begin(), read.Items.end());
+    std::sort(read.ItemKeys.begin(), read.ItemKeys.end());
+    return read;
+}
+
+TExamGrade TAnswerCheck::Grade(const TTyped& typed, const TAlternative& alternative) const
+{
+    const bool list = alternative.Items.size() > 1;
+    const std::vector<QString>& typedItems = list ? typed.Items : typed.Whole;
     if (typedItems.size() != alternative.Items.size())
         return TExamGrade::Again;
     std::vector<QString> expected = alternative.Items;
-    std::sort(typedItems.begin(), typedItems.end());
     std::sort(expected.begin(), expected.end());
     if (typedItems == expected)
         return TExamGrade::Good;
-    for (auto* items : {&typedItems, &expected})
-        for (QString& item : *items)
-            item = Key(item);
+    for (QString& item : expected)
+        item = Key(item);
     // An item with nothing left to compare (only punctuation) must be typed exactly.
     if (std::any_of(expected.begin(), expected.end(),
                     [](const QString& key) { return key.isEmpty(); }))
         return TExamGrade::Again;
-    std::sort(typedItems.begin(), typedItems.end());
     std::sort(expected.begin(), expected.end());
-    return typedItems == expected ? TExamGrade::Hard : TExamGrade::Again;
+    return (list ? typed.ItemKeys : typed.WholeKeys) == expected ? TExamGrade::Hard
+                                                                 : TExamGrade::Again;
 }
 
 TAnswerResult TAnswerCheck::Check(const QString& typed, const QString& answer) const
@@ -343,10 +357,11 @@ TAnswerResult TAnswerCheck::Check(const QString& typed, const QString& answer) c
     result.Empty = result.Typed.isEmpty();
     const std::vector<TAlternative> alternatives = Alternatives(answer);
     const TAlternative* chosen = &alternatives.front();
+    const TTyped read = ReadTyped(result.Typed);
     if (!result.Empty)
         for (const TAlternative& alternative : alternatives)
         {
-            const TExamGrade grade = Grade(result.Typed, alternative);
+            const TExamGrade grade = Grade(read, alternative);
             if (grade > result.Grade)
                 result.Grade = grade, chosen = &alternative;
         }

@@ -83,9 +83,11 @@ public:
 
 private:
     struct TAlternative;
+    struct TTyped;
     TAnswerOptions FOptions;
 
     std::vector<TAlternative> Alternatives(const QString& answer) const;
-    TExamGrade Grade(const QString& typed, const TAlternative& alternative) const;
+    TTyped ReadTyped(const QString& typed) const;
+    TExamGrade Grade(const TTyped& typed, const TAlternative& alternative) const;
     QString StripAccents(const QString& text) const;
 };

@@ -2,12 +2,10 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class QThread;
-class QObject;
 
 // Reads card texts aloud through Qt TextToSpeech (speech-dispatcher on Linux). The speech
 // engine is made and used on a thread of its own, on the first Speak: its making can hang
@@ -44,12 +42,11 @@ public:
 
 private:
     class TWorker;
+    struct TShared;
     QString FEngine;
-    std::unique_ptr<QObject> FHome;
+    std::shared_ptr<TShared> FShared;
     QThread* FThread = nullptr;
     TWorker* FWorker = nullptr;
-    std::shared_ptr<std::atomic<unsigned>> FLatest;
 
     void StartWorker();
-    void Notice(const QString& sentence);
 };

@@ -154,6 +154,14 @@ TEST(AnswerCheck, LongAnswersCostLittle)
     EXPECT_FALSE(nothing.CoarseDiff);
     EXPECT_EQ(nothing.DiffPlain(), "[-x-]{+" + QString(100'000, u'y') + "+}");
     EXPECT_EQ(TAnswerCheck(Lenient).Check(answer, answer).Grade, TExamGrade::Good);
+
+    // Many alternatives and lists against a long typing: each is read once.
+    QString lists;
+    for (int index = 0; index < 20'000; ++index)
+        lists += QString("a%1|b; ").arg(index);
+    const TAnswerResult many = TAnswerCheck(Lenient).Check(QString(100'000, u'b'), lists);
+    EXPECT_EQ(many.Grade, TExamGrade::Again);
+    EXPECT_EQ(TAnswerCheck(Lenient).Check("B, A19999", lists).Grade, TExamGrade::Hard);
 }
 
 TEST(AnswerCheck, KeysFoldWhatTheOptionsForgive)

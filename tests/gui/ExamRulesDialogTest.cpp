@@ -2,6 +2,7 @@
 #include "TestDesktop.h"
 #include "Tovi_designsizes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -275,14 +276,14 @@ TEST_F(ExamRulesDialog, TabOrderAndAcceleratorsFollowTheRows)
         [this]
         {
             QStringList order;
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < 13; ++i)
             {
                 order << QApplication::focusWidget()->objectName();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
             EXPECT_EQ(order.join(' ').toStdString(),
                       "Field11 Field12 Field13 Field14 Field15 "
-                      "Field17 Field18 Field1A Field1C Button1 Button2");
+                      "Field17 Field18 Field1A Field1C AskShow ReadAloud Button1 Button2");
             EXPECT_EQ(Control<QLabel>("Field16")->buddy(), TimeLimitBox());
             EXPECT_EQ(Control<QLabel>("Field19")->buddy(), RetryIntervalBox());
             EXPECT_EQ(Control<QLabel>("Field1B")->buddy(), Control<QLineEdit>("Field1C"));
@@ -302,13 +303,21 @@ TEST_F(ExamRulesDialog, AsksHowCardsAreAskedWithAltLettersOfTheirOwn)
             EXPECT_FALSE(Control<QCheckBox>("ReadAloud")->isChecked());
             // The tolerance means nothing while answers are only shown.
             EXPECT_FALSE(Control<QCheckBox>("IgnoreCase")->isEnabled());
-            QTest::keyClick(&Dialog, Qt::Key_O, Qt::AltModifier);
-            EXPECT_TRUE(Control<QRadioButton>("AskChoose")->isChecked());
-            QTest::keyClick(&Dialog, Qt::Key_Y, Qt::AltModifier);
-            EXPECT_TRUE(Control<QRadioButton>("AskType")->isChecked());
+            // A button's Alt letter clicks it a moment later, as a press would.
+            const auto alt = [](Qt::Key key, QAbstractButton* button)
+            {
+                const bool before = button->isChecked();
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                return QTest::qWaitFor([&] { return button->isChecked() != before; });
+            };
+            EXPECT_TRUE(alt(Qt::Key_O, Control<QRadioButton>("AskChoose")));
+            EXPECT_TRUE(alt(Qt::Key_Y, Control<QRadioButton>("AskType")));
+            EXPECT_FALSE(Control<QRadioButton>("AskChoose")->isChecked());
             EXPECT_TRUE(Control<QCheckBox>("IgnoreCase")->isEnabled());
-            for (const Qt::Key key : {Qt::Key_I, Qt::Key_E, Qt::Key_P, Qt::Key_D})
-                QTest::keyClick(&Dialog, key, Qt::AltModifier);
+            EXPECT_TRUE(alt(Qt::Key_I, Control<QCheckBox>("IgnoreCase")));
+            EXPECT_TRUE(alt(Qt::Key_E, Control<QCheckBox>("IgnoreAccents")));
+            EXPECT_TRUE(alt(Qt::Key_P, Control<QCheckBox>("IgnorePunctuation")));
+            EXPECT_TRUE(alt(Qt::Key_D, Control<QCheckBox>("ReadAloud")));
             Click("Button1");
         });
     EXPECT_TRUE(accepted);
