@@ -18,7 +18,7 @@ TAppExamRulesDialog::TAppExamRulesDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppExamRulesDialog>())
 {
     FUi->setupUi(this);
-    ApplyDesignSize(*this, {431, 511});
+    ApplyDesignSize(*this, {431, 690});
     for (QCheckBox* box : {FUi->Field13, FUi->Field14, FUi->Field15})
         connect(box, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     for (QRadioButton* button : {FUi->AskShow, FUi->AskType, FUi->AskChoose})

@@ -341,7 +341,7 @@ TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
     EXPECT_EQ(dialog->windowTitle(), "Details");
     // The design size at least, grown with the font.
     EXPECT_EQ(dialog->minimumSize(), dialog->size());
-    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 511})));
+    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 690})));
     EXPECT_EQ(dialog->findChild<QGroupBox*>("Field1")->title(), "Rules");
 }
 } // namespace
