@@ -7,7 +7,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 
           desktop-file-utils appstream dpkg-dev file man-db
           libsqlite3-dev sqlite3 libxxhash-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev
           gstreamer1.0-plugins-good qt6-image-formats-plugins orca speech-dispatcher espeak-ng
-          clang-14 qt6-speech-dev qt6-declarative-dev speech-dispatcher-espeak-ng syncthing)
+          clang-14 qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev speech-dispatcher-espeak-ng syncthing)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -16,14 +16,16 @@ const std::string AboutSection = "About";
 const std::string CardSection = "Card";
 
 // Keys in the order they are written.
-const std::array<std::string, 2> AboutKeys = {"Title", "Description"};
+const std::array<std::string, 4> AboutKeys = {"Title", "Description", "QuestionLanguage",
+                                              "AnswerLanguage"};
 const std::array<std::string, 7> CardKeys = {
     "Question.Text", "Question.File", "Answer.Text", "Answer.File", "Hint", "Note", "Id"};
 
 // The fields in the order of the keys.
 template <typename TAbout> auto AboutFields(TAbout& about)
 {
-    return std::array{&about.Title, &about.Description};
+    return std::array{&about.Title, &about.Description, &about.QuestionLanguage,
+                      &about.AnswerLanguage};
 }
 
 template <typename TCard> auto CardFields(TCard& card)
@@ -145,6 +147,8 @@ void TNimbaAbout::Assign(const TNimbaAbout& source)
         return;
     Title = source.Title;
     Description = source.Description;
+    QuestionLanguage = source.QuestionLanguage;
+    AnswerLanguage = source.AnswerLanguage;
 }
 
 void TNimbaAbout::LoadFromEntries(TNimbaEntries& entries)

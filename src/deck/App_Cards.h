@@ -79,7 +79,8 @@ private:
     TTypedObjectList<TNimbaCard> FList{false};
 };
 
-// The deck's title and description.
+// The deck's title and description, and the languages of its questions and answers (BCP 47
+// tags such as "de" or "pt-BR", kept as written; empty when the deck does not say).
 class TNimbaAbout : public TObject
 {
 public:
@@ -97,6 +98,8 @@ public:
 
     std::string Title;
     std::string Description;
+    std::string QuestionLanguage;
+    std::string AnswerLanguage;
 };
 
 // A deck: its About information and its cards. Loading builds the new parts beside the old

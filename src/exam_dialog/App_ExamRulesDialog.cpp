@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <utility>
 
@@ -17,9 +18,11 @@ TAppExamRulesDialog::TAppExamRulesDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppExamRulesDialog>())
 {
     FUi->setupUi(this);
-    ApplyDesignSize(*this, {431, 311});
+    ApplyDesignSize(*this, {431, 690});
     for (QCheckBox* box : {FUi->Field13, FUi->Field14, FUi->Field15})
         connect(box, &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    for (QRadioButton* button : {FUi->AskShow, FUi->AskType, FUi->AskChoose})
+        connect(button, &QRadioButton::toggled, this, [this] { UpdateControls(); });
     FUi->Field17->installEventFilter(this);
     FUi->Field1A->installEventFilter(this);
     FUi->Field1C->installEventFilter(this);
@@ -28,7 +31,10 @@ TAppExamRulesDialog::TAppExamRulesDialog(QWidget* parent)
         control->installEventFilter(this);
     for (QWidget* control : findChildren<QLabel*>())
         control->installEventFilter(this);
+    for (QWidget* control : findChildren<QRadioButton*>())
+        control->installEventFilter(this);
     WriteRulesToControls(Rules);
+    WriteAskToControls(Ask);
 }
 
 TAppExamRulesDialog::~TAppExamRulesDialog() = default;
@@ -36,6 +42,7 @@ TAppExamRulesDialog::~TAppExamRulesDialog() = default;
 bool TAppExamRulesDialog::Execute()
 {
     WriteRulesToControls(Rules);
+    WriteAskToControls(Ask);
     FUi->Field1C->setText(QString::number(NewCards));
     FUi->Field11->setFocus(Qt::OtherFocusReason);
     CentreOnMainWindow(*this);
@@ -48,6 +55,10 @@ void TAppExamRulesDialog::UpdateControls()
     FUi->Field16->setEnabled(limitTime);
     FUi->Field17->setEnabled(limitTime);
     FUi->Field18->setEnabled(limitTime);
+    // The tolerance is for typed answers and for telling choices apart.
+    const bool compared = !FUi->AskShow->isChecked();
+    for (QCheckBox* box : {FUi->IgnoreCase, FUi->IgnoreAccents, FUi->IgnorePunctuation})
+        box->setEnabled(compared);
 }
 
 void TAppExamRulesDialog::done(int result)
@@ -106,6 +117,30 @@ TExamRules TAppExamRulesDialog::ReadRulesFromControls()
     rules.ChargeRetry = FUi->Field18->isChecked();
     rules.RetryInterval = ReadNumber(FUi->Field1A);
     return rules;
+}
+
+void TAppExamRulesDialog::WriteAskToControls(const TAskOptions& ask)
+{
+    FUi->AskShow->setChecked(ask.Mode == TAskMode::Show);
+    FUi->AskType->setChecked(ask.Mode == TAskMode::Type);
+    FUi->AskChoose->setChecked(ask.Mode == TAskMode::Choose);
+    FUi->IgnoreCase->setChecked(ask.Answer.IgnoreCase);
+    FUi->IgnoreAccents->setChecked(ask.Answer.IgnoreAccents);
+    FUi->IgnorePunctuation->setChecked(ask.Answer.IgnorePunctuation);
+    FUi->ReadAloud->setChecked(ask.ReadAloud);
+    UpdateControls();
+}
+
+TAskOptions TAppExamRulesDialog::ReadAskFromControls() const
+{
+    TAskOptions ask;
+    ask.Mode = FUi->AskType->isChecked()     ? TAskMode::Type
+               : FUi->AskChoose->isChecked() ? TAskMode::Choose
+                                             : TAskMode::Show;
+    ask.Answer = {FUi->IgnoreCase->isChecked(), FUi->IgnoreAccents->isChecked(),
+                  FUi->IgnorePunctuation->isChecked()};
+    ask.ReadAloud = FUi->ReadAloud->isChecked();
+    return ask;
 }
 
 int TAppExamRulesDialog::ReadNumber(QLineEdit* box)
@@ -179,6 +214,7 @@ bool TAppExamRulesDialog::FormCloseQuery()
         const TExamRules rules = ReadRulesFromControls();
         NewCards = ReadNumber(FUi->Field1C);
         Rules = rules;
+        Ask = ReadAskFromControls();
         return true;
     }
     catch (const EInvalidOperation& error)

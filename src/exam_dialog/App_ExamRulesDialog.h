@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_AskOptions.h"
 #include "App_Exams.h"
 
 #include <QDialog>
@@ -14,7 +15,8 @@ namespace Ui
 class AppExamRulesDialog;
 }
 
-// "Details": edits all eight exam rules at once and checks the two numbers itself.
+// "Details": edits all eight exam rules at once and checks the two numbers itself; also how
+// a card is asked.
 class TAppExamRulesDialog : public QDialog
 {
 public:
@@ -22,6 +24,8 @@ public:
     TExamRules Rules;
     // Likewise the number of new cards an exam of due cards takes on; not a rule of its own.
     int NewCards = 0;
+    // Likewise how a card is asked, the typing's tolerance and reading aloud.
+    TAskOptions Ask;
 
     explicit TAppExamRulesDialog(QWidget* parent = nullptr);
     ~TAppExamRulesDialog() override;
@@ -41,6 +45,8 @@ private:
     QLineEdit* FLeftBox = nullptr;
     void WriteRulesToControls(const TExamRules& rules);
     TExamRules ReadRulesFromControls();
+    void WriteAskToControls(const TAskOptions& ask);
+    TAskOptions ReadAskFromControls() const;
     int ReadNumber(QLineEdit* box);
     [[noreturn]] void RaiseEditError(QLineEdit* box);
     void FocusBox(QLineEdit* box);

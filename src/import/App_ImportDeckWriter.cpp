@@ -74,6 +74,8 @@ void TImportDeckWriter::Generate(const std::function<void(std::string_view piece
     FText.clear();
     FText += "[About]\r\n";
     AppendKey("Title", FTable.Title);
+    AppendKey("QuestionLanguage", LanguageOf(TImportRole::Question));
+    AppendKey("AnswerLanguage", LanguageOf(TImportRole::Answer));
     FText += "\r\n";
     for (int row = 0; row < FTable.RowCount(); ++row)
     {
@@ -100,6 +102,16 @@ bool TImportDeckWriter::AppendClean(std::string_view value, std::string& text)
         text += lineBreak ? ' ' : kept[at];
     }
     return kept.size() != value.size() || kept.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The language of the first column that becomes that side of the cards, wherever the user
+// moved it.
+std::string_view TImportDeckWriter::LanguageOf(TImportRole role) const
+{
+    for (std::size_t column = 0; column < FTable.Columns.size(); ++column)
+        if (FTable.Columns[column].Role == role)
+            return column < FTable.Languages.size() ? FTable.Languages[column] : std::string_view();
+    return {};
 }
 
 void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)

@@ -6,9 +6,11 @@
 #include <string_view>
 
 class TImportTable;
+enum class TImportRole;
 
-// Makes an ordinary deck of an imported table: an About section with the title, then one
-// Card section per row with the values of the columns' roles. A value cannot hold a line
+// Makes an ordinary deck of an imported table: an About section with the title and the
+// languages the source names, then one Card section per row with the values of the columns'
+// roles. A value cannot hold a line
 // break or begin or end with a blank in a deck, so each line break becomes a blank and the
 // value is trimmed; the values changed that way are counted. Files named relative to the
 // source's folder are named relative to the deck's.
@@ -59,6 +61,7 @@ private:
     void Generate(const std::function<void(std::string_view piece)>& hand);
     TRawValues RawValues(int row) const;
     void AppendKey(std::string_view key, std::string_view value);
+    std::string_view LanguageOf(TImportRole role) const;
     void AppendRow(int row);
     std::string Rebased(std::string_view file) const;
 

@@ -59,6 +59,9 @@ public:
 
     // One per column once the reader is done; the user may change the roles.
     std::vector<TImportColumn> Columns;
+    // The columns' languages, by column, as BCP 47 tags ("de", "pt-BR") where the source
+    // names them; shorter than Columns (or empty) when it does not.
+    std::vector<std::string> Languages;
     std::string Title;
     // Absolute; where the files that cells name are found.
     std::string SourceFolder;

@@ -4,6 +4,7 @@
 #include "App_ImportTable.h"
 #include "App_SourceText.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace
@@ -12,6 +13,15 @@ std::string Utf8Of(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// A locale as a BCP 47 tag ("de_DE" as "de-DE"); empty unless it has the shape of one, a
+// language of two to eight letters and subtags of letters and digits.
+std::string LanguageTag(const QString& locale)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
+    const QString tag = locale.trimmed().replace(u'_', u'-');
+    return shape.match(tag).hasMatch() ? Utf8Of(tag) : std::string();
 }
 } // namespace
 
@@ -40,6 +50,8 @@ void TKvtmlReader::Read()
     FTable.Columns = {{first.isEmpty() ? "Question" : Utf8Of(first), TImportRole::Question},
                       {second.isEmpty() ? "Answer" : Utf8Of(second), TImportRole::Answer},
                       {"Comment", TImportRole::Note}};
+    for (std::size_t index = 0; index < 2 && index < FLanguageLocales.size(); ++index)
+        FTable.Languages.push_back(LanguageTag(FLanguageLocales[index]));
 }
 
 void TKvtmlReader::Fail(const std::string& what)
@@ -88,12 +100,16 @@ void TKvtmlReader::ReadIdentifiers()
         }
         FLanguages.push_back(FXml.attributes().value("id").toString());
         QString name;
+        QString locale;
         while (FXml.readNextStartElement())
             if (FXml.name() == u"name")
                 name = FXml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (FXml.name() == u"locale")
+                locale = FXml.readElementText(QXmlStreamReader::IncludeChildElements);
             else
                 FXml.skipCurrentElement();
         FLanguageNames.push_back(name);
+        FLanguageLocales.push_back(locale);
     }
 }
 

@@ -12,7 +12,8 @@ class TSourceText;
 
 // Reads a KVTML 2 vocabulary document: each entry's translations in the first two languages
 // become question and answer, their comments the note, their picture (or else sound) the
-// pages' files; the document's title becomes the deck's.
+// pages' files; the document's title becomes the deck's, the two languages' locales its
+// question and answer languages.
 class TKvtmlReader
 {
 public:
@@ -46,4 +47,5 @@ private:
     QXmlStreamReader FXml;
     std::vector<QString> FLanguages;
     std::vector<QString> FLanguageNames;
+    std::vector<QString> FLanguageLocales;
 };

@@ -88,8 +88,8 @@ const std::vector<TImportCase> ImportCases = {
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
      "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\">\n"
      " <information><title>Fruit &amp; more</title></information>\n"
-     " <identifiers><identifier id=\"0\"><name>English</name></identifier>"
-     "<identifier id=\"1\"><name>German</name></identifier>"
+     " <identifiers><identifier id=\"0\"><name>English</name><locale>en</locale></identifier>"
+     "<identifier id=\"1\"><name>German</name><locale> de_DE </locale></identifier>"
      "<identifier id=\"2\"><name>French</name></identifier></identifiers>\n"
      " <entries>\n  <entry id=\"0\">\n"
      "   <translation id=\"2\"><text>pomme</text></translation>\n"
@@ -98,9 +98,9 @@ const std::vector<TImportCase> ImportCases = {
      "<image>file:///pics/apple.png</image></translation>\n  </entry>\n"
      "  <entry id=\"1\"><translation id=\"0\"><text> pear\n</text></translation></entry>\n"
      " </entries>\n</kvtml>\n",
-     Lines({"[About]", "Title=Fruit & more", "", "[Card]", "Question.Text=apple",
-            "Question.File=/pics/apple.png", "Answer.Text=Apfel", "Answer.File=media/apfel.ogg",
-            "Note=red", "", "[Card]", "Question.Text=pear", ""})},
+     Lines({"[About]", "Title=Fruit & more", "QuestionLanguage=en", "AnswerLanguage=de-DE", "",
+            "[Card]", "Question.Text=apple", "Question.File=/pics/apple.png", "Answer.Text=Apfel",
+            "Answer.File=media/apfel.ogg", "Note=red", "", "[Card]", "Question.Text=pear", ""})},
 };
 
 class ImportCaseTest : public testing::TestWithParam<TImportCase>
@@ -134,6 +134,27 @@ TEST(ImportDeckWriter, CountsValuesChangedToFitAndSkipsEmptyRows)
     EXPECT_EQ(writer.CardCount(), 2);
     // " a " and "b\r\nc"; the row of blanks gives no card at all.
     EXPECT_EQ(writer.ChangedCount(), 2);
+}
+
+TEST(ImportDeckWriter, LanguagesFollowTheColumnsRolesAndOnlyTagsAreKept)
+{
+    const TTempFolder folder;
+    const std::string kvtml =
+        "<kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"><locale>pt_BR</locale></identifier>"
+        "<identifier id=\"1\"><locale>not a locale!</locale></identifier></identifiers>"
+        "<entries><entry><translation id=\"0\"><text>ma\xC3\xA7\xC3\xA3</text></translation>"
+        "<translation id=\"1\"><text>apple</text></translation></entry></entries></kvtml>";
+    TImportTable table = TImporter::Read(folder.Write("l.kvtml", kvtml));
+    const auto about = [&]
+    {
+        const std::string text = TImportDeckWriter(table, folder.File("l.txt")).Text();
+        return text.substr(0, text.find("\r\n\r\n") + 4);
+    };
+    EXPECT_EQ(about(), Lines({"[About]", "Title=l", "QuestionLanguage=pt-BR", ""}));
+    std::swap(table.Columns[0].Role, table.Columns[1].Role);
+    table.Languages[0] = "de";
+    EXPECT_EQ(about(), Lines({"[About]", "Title=l", "AnswerLanguage=de", ""}));
 }
 
 TEST(ImportDeckWriter, NamesFilesRelativeToTheDecksFolder)

@@ -81,6 +81,23 @@ TEST(NimbaDeck, MissingSectionsAndKeysLeaveFieldsEmpty)
     EXPECT_EQ(deck.Cards().Count(), 0);
 }
 
+TEST(NimbaDeck, KeepsTheLanguagesOfQuestionsAndAnswers)
+{
+    TNimbaDeck deck;
+    Load(deck, "[About]\r\nanswerlanguage=pt-BR\r\nTitle=T\r\nQuestionLanguage=de\r\n");
+    EXPECT_EQ(deck.About().QuestionLanguage, "de");
+    EXPECT_EQ(deck.About().AnswerLanguage, "pt-BR");
+    const std::string about =
+        "[About]\r\nTitle=T\r\nQuestionLanguage=de\r\nAnswerLanguage=pt-BR\r\n\r\n";
+    EXPECT_EQ(CopyText(deck.About()), about);
+    TNimbaAbout copy;
+    copy.Assign(deck.About());
+    EXPECT_EQ(CopyText(copy), about);
+    Load(deck, "[About]\r\nTitle=T\r\n");
+    EXPECT_EQ(deck.About().QuestionLanguage, "");
+    EXPECT_EQ(CopyText(deck.About()), "[About]\r\nTitle=T\r\n\r\n");
+}
+
 TEST(NimbaDeck, LoadingConsumesOnlyTheSectionsItReads)
 {
     TNimbaEntries entries;

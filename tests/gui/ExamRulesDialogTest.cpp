@@ -2,12 +2,14 @@
 #include "TestDesktop.h"
 #include "Tovi_designsizes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -274,14 +276,14 @@ TEST_F(ExamRulesDialog, TabOrderAndAcceleratorsFollowTheRows)
         [this]
         {
             QStringList order;
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < 13; ++i)
             {
                 order << QApplication::focusWidget()->objectName();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
             EXPECT_EQ(order.join(' ').toStdString(),
                       "Field11 Field12 Field13 Field14 Field15 "
-                      "Field17 Field18 Field1A Field1C Button1 Button2");
+                      "Field17 Field18 Field1A Field1C AskShow ReadAloud Button1 Button2");
             EXPECT_EQ(Control<QLabel>("Field16")->buddy(), TimeLimitBox());
             EXPECT_EQ(Control<QLabel>("Field19")->buddy(), RetryIntervalBox());
             EXPECT_EQ(Control<QLabel>("Field1B")->buddy(), Control<QLineEdit>("Field1C"));
@@ -291,6 +293,47 @@ TEST_F(ExamRulesDialog, TabOrderAndAcceleratorsFollowTheRows)
     EXPECT_TRUE(Desktop.Errors.empty());
 }
 
+TEST_F(ExamRulesDialog, AsksHowCardsAreAskedWithAltLettersOfTheirOwn)
+{
+    EXPECT_TRUE(Dialog.Ask == TAskOptions{});
+    const bool accepted = Execute(
+        [this]
+        {
+            EXPECT_TRUE(Control<QRadioButton>("AskShow")->isChecked());
+            EXPECT_FALSE(Control<QCheckBox>("ReadAloud")->isChecked());
+            // The tolerance means nothing while answers are only shown.
+            EXPECT_FALSE(Control<QCheckBox>("IgnoreCase")->isEnabled());
+            // A button's Alt letter clicks it a moment later, as a press would.
+            const auto alt = [](Qt::Key key, QAbstractButton* button)
+            {
+                const bool before = button->isChecked();
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                return QTest::qWaitFor([&] { return button->isChecked() != before; });
+            };
+            EXPECT_TRUE(alt(Qt::Key_O, Control<QRadioButton>("AskChoose")));
+            EXPECT_TRUE(alt(Qt::Key_Y, Control<QRadioButton>("AskType")));
+            EXPECT_FALSE(Control<QRadioButton>("AskChoose")->isChecked());
+            EXPECT_TRUE(Control<QCheckBox>("IgnoreCase")->isEnabled());
+            EXPECT_TRUE(alt(Qt::Key_I, Control<QCheckBox>("IgnoreCase")));
+            EXPECT_TRUE(alt(Qt::Key_E, Control<QCheckBox>("IgnoreAccents")));
+            EXPECT_TRUE(alt(Qt::Key_P, Control<QCheckBox>("IgnorePunctuation")));
+            EXPECT_TRUE(alt(Qt::Key_D, Control<QCheckBox>("ReadAloud")));
+            Click("Button1");
+        });
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(Dialog.Ask == (TAskOptions{TAskMode::Type, {false, true, false}, true}));
+    EXPECT_TRUE(Dialog.Rules == TExamRules{});
+    Dialog.Ask.Mode = TAskMode::Show;
+    Execute(
+        [this]
+        {
+            EXPECT_TRUE(Control<QRadioButton>("AskShow")->isChecked());
+            EXPECT_TRUE(Control<QCheckBox>("IgnoreAccents")->isChecked());
+            Click("Button2");
+        });
+    EXPECT_EQ(Dialog.Ask.Mode, TAskMode::Show);
+}
+
 TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
 {
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
@@ -298,7 +341,7 @@ TEST(ExamRulesDialogShared, IsOneDialogCaptionedDetails)
     EXPECT_EQ(dialog->windowTitle(), "Details");
     // The design size at least, grown with the font.
     EXPECT_EQ(dialog->minimumSize(), dialog->size());
-    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 311})));
+    EXPECT_EQ(dialog->size(), dialog->size().expandedTo(ScaledDesignSize(*dialog, {431, 690})));
     EXPECT_EQ(dialog->findChild<QGroupBox*>("Field1")->title(), "Rules");
 }
 } // namespace
