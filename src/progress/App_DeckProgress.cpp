@@ -7,6 +7,15 @@
 
 #include <algorithm>
 
+namespace
+{
+// The consequence follows the message's first sentence, before the line naming the file.
+std::string WithConsequence(std::string message, const std::string& consequence)
+{
+    return message.insert(std::min(message.find('\n'), message.size()), " " + consequence);
+}
+} // namespace
+
 TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
     : FRecordFileName(std::move(recordFileName)), FClock(std::move(clock)),
       FReceiver(std::make_unique<QObject>())
@@ -17,6 +26,7 @@ TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
 TDeckProgress::~TDeckProgress()
 {
     SetDeck(nullptr, std::string());
+    ForgetRecord();
 }
 
 void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
@@ -215,14 +225,8 @@ std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool revers
                                                         int targetRecall)
 {
     auto recorder =
-        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys, FDeckFileName,
+        std::make_unique<TProgressRecorder>(IsKept() ? FQueue : nullptr, FKeys, FDeckFileName,
                                             reversed, TFsrs(targetRecall / 100.0), FClock);
-    recorder->OnFailure = [this](const std::string& message)
-    {
-        ForgetRecord();
-        FOpenFailed = true;
-        Notice(message + " The progress is no longer being kept; exams run as usual.");
-    };
     recorder->Watch(exam);
     return recorder;
 }
@@ -239,16 +243,33 @@ void TDeckProgress::OpenRecord()
     catch (const EError& error)
     {
         FOpenFailed = true;
-        Notice(error.Message() + " The progress is not being kept; exams run as usual.");
+        Notice(WithConsequence(error.Message(),
+                               "The progress is not being kept; exams run as usual."));
         return;
     }
     if (!FRecord->GetNotice().empty())
         Notice(FRecord->GetNotice());
+    FQueue = std::make_shared<TReviewQueue>(FRecord);
+    FQueue->OnNotice = [this](const std::string& message)
+    {
+        Notice(message.find('\n') == std::string::npos
+                   ? message
+                   : WithConsequence(message, "The reviews wait in memory and are written once "
+                                              "the record can take them; the exam goes on."));
+    };
+    FQueue->OnRestart = [this] { FTable.reset(); };
 }
 
 // The table was read through the record's connection, and marked with its writes.
 void TDeckProgress::ForgetRecord()
 {
+    // A running exam's recorder may keep the queue a while: it says nothing here any more.
+    if (FQueue)
+    {
+        FQueue->OnNotice = nullptr;
+        FQueue->OnRestart = nullptr;
+    }
+    FQueue.reset();
     FRecord.reset();
     FTable.reset();
 }
