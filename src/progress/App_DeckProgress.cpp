@@ -2,19 +2,11 @@
 
 #include "App_Cards.h"
 #include "App_Exams.h"
+#include "Tovi_wholefiles.h"
 
 #include <QObject>
 
 #include <algorithm>
-
-namespace
-{
-// The consequence follows the message's first sentence, before the line naming the file.
-std::string WithConsequence(std::string message, const std::string& consequence)
-{
-    return message.insert(std::min(message.find('\n'), message.size()), " " + consequence);
-}
-} // namespace
 
 TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
     : FRecordFileName(std::move(recordFileName)), FClock(std::move(clock)),
