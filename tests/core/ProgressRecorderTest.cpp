@@ -32,8 +32,7 @@ struct TRecordedDrill
                    return rules;
                }()};
     std::shared_ptr<TReviewQueue> Queue = std::make_shared<TReviewQueue>(Record);
-    TProgressRecorder Recorder{Queue, Keys,    "/decks/d.txt",
-                               false, TFsrs(), [this] { return Now; }};
+    TProgressRecorder Recorder{Queue, Keys, "/decks/d.txt", false, TFsrs(), [this] { return Now; }};
 
     TRecordedDrill() { Recorder.Watch(Exam); }
 
