@@ -339,6 +339,11 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
                                                  TFsrs::FuzzSeed(key.data(), after.Reps));
         after.Due = now + interval * DayLength;
         WriteState(key, reversed, after);
+        // A file whose tree is damaged may take a row that cannot be found again: the review is
+        // not kept in it.
+        const auto written = State(key, reversed);
+        if (!written || written->Due != after.Due || written->Reps != after.Reps)
+            throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
         review.Row = {NextReviewId(now),
                       key,
                       reversed,

@@ -269,4 +269,21 @@ TEST_F(ReviewQueueTest, AFileDamagedUnderTheProgramIsSetAsideAndSaid)
         Record.reset();
     }
 }
+// A file whose tree is damaged in a way that opening it does not show can take a row and lose
+// it: the review that does not read back sets the file aside, and goes into a new record.
+TEST_F(ReviewQueueTest, AReviewADamagedFileCannotGiveBackSetsTheFileAside)
+{
+    Folder.Write("Progress.db",
+                 TTempFolder::Read(std::string(ORVANTA_TEST_DATA) +
+                                   "/progress-fuzz/crash-review-lost-in-damaged-tree"));
+    Open(Folder.File("Progress.db"));
+    TPendingReview review = Graded(1, TGrade::Good);
+    review.Key.fill(1);
+    Queue->Add(review);
+    ASSERT_TRUE(Written());
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_NE(Notices[0].find("Progress.db.old"), std::string::npos) << Notices[0];
+    ASSERT_TRUE(Record->State(review.Key, false));
+    EXPECT_EQ(Record->State(review.Key, false)->Reps, 1);
+}
 } // namespace
