@@ -13,10 +13,11 @@
 class TFullFolder
 {
 public:
-    TFullFolder()
+    explicit TFullFolder(const char* size = "64k")
     {
+        const std::string options = std::string("size=") + size;
         FMounted = ::geteuid() == 0 &&
-                   ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", 0, "size=64k") == 0;
+                   ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~TFullFolder()
     {
@@ -45,6 +46,9 @@ public:
         if (filler)
             std::fclose(filler);
     }
+
+    // Gives the space taken by Fill back.
+    void Free() const { std::remove(File("filler").c_str()); }
 
 private:
     TTempFolder FFolder;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "App_AnkiReader.h"
 #include "App_Data.h"
 #include "App_ImportDeckWriter.h"
 #include "App_ImportError.h"
 #include "App_Importer.h"
+#include "App_MnemosyneReader.h"
 #include "App_SourceText.h"
 #include "Tovi_autopointers.h"
 
@@ -11,14 +13,31 @@
 #include <string>
 #include <string_view>
 
-// What is wrong when the bytes, imported as the named file, give a deck that does not read
-// back as the cards the import meant; empty when nothing is. A refused source is no fault.
-inline std::string ImportRoundTripFault(std::string_view bytes, const std::string& fileName)
+// The source read by the reader of that format ("anki", "mnemosyne"), whatever its text looks
+// like, so that a fuzzer reaches the reader with any bytes; any other format reads as an import.
+inline TImportTable ReadImportAs(TSourceText& source, std::string_view format)
+{
+    if (format != "anki" && format != "mnemosyne")
+        return TImporter::Read(source);
+    TImportTable table(std::move(source.Text()));
+    table.SourceFolder = "/tmp";
+    if (format == "anki")
+        TAnkiReader(source, table).Read();
+    else
+        TMnemosyneReader(source, table).Read();
+    return table;
+}
+
+// What is wrong when the bytes, imported as the named file (by the reader of that format when
+// one is named), give a deck that does not read back as the cards the import meant; empty when
+// nothing is. A refused source is no fault.
+inline std::string ImportRoundTripFault(std::string_view bytes, const std::string& fileName,
+                                        std::string_view format = {})
 {
     try
     {
         TSourceText source(fileName, std::string(bytes));
-        const TImportTable table = TImporter::Read(source);
+        const TImportTable table = ReadImportAs(source, format);
         TImportDeckWriter writer(table, fileName + ".txt");
         const std::string text = writer.Text();
         TNimbaEntries entries;

@@ -2,6 +2,7 @@
 
 #include "Tovi_desktop.h"
 #include "Tovi_programfiles.h"
+#include "Tovi_safeopen.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -56,10 +57,11 @@ void TMediaView::SetShowMedia(bool show)
 
 bool TMediaView::ShowFile(const std::string& path)
 {
-    if (!FShowMedia)
+    // A device or a file of the kernel's may block or never end: it is neither read nor played.
+    if (!FShowMedia || !IsOrdinaryFile(path))
         return false;
     const QString name = PathToQt(path);
-    if (IsSoundFile(name) && QFileInfo(name).isFile())
+    if (IsSoundFile(name))
     {
         PlaySound(path);
         return true;

@@ -57,6 +57,10 @@ std::string TMnemosyneReader::WithLineBreaks(std::string_view value)
 void TMnemosyneReader::Read()
 {
     TCsvReader(FSource, FTable, '\t', false).Read(0, 1);
+    // Only a question and its answer a line are this format; anything else is not read as it.
+    if (FTable.ColumnCount() != 2)
+        throw EImportError(FSource.Fault(1, "its lines do not hold a question and an answer "
+                                            "separated by one tab"));
     FTable.Columns = {{"Question", TImportRole::Question}, {"Answer", TImportRole::Answer}};
     for (int row = 0; row < FTable.RowCount(); ++row)
         for (int column = 0; column < 2; ++column)

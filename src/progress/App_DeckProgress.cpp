@@ -2,6 +2,7 @@
 
 #include "App_Cards.h"
 #include "App_Exams.h"
+#include "Tovi_wholefiles.h"
 
 #include <QObject>
 
@@ -17,6 +18,7 @@ TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
 TDeckProgress::~TDeckProgress()
 {
     SetDeck(nullptr, std::string());
+    ForgetRecord();
 }
 
 void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
@@ -215,14 +217,8 @@ std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool revers
                                                         int targetRecall)
 {
     auto recorder =
-        std::make_unique<TProgressRecorder>(IsKept() ? FRecord : nullptr, FKeys, FDeckFileName,
+        std::make_unique<TProgressRecorder>(IsKept() ? FQueue : nullptr, FKeys, FDeckFileName,
                                             reversed, TFsrs(targetRecall / 100.0), FClock);
-    recorder->OnFailure = [this](const std::string& message)
-    {
-        ForgetRecord();
-        FOpenFailed = true;
-        Notice(message + " The progress is no longer being kept; exams run as usual.");
-    };
     recorder->Watch(exam);
     return recorder;
 }
@@ -239,16 +235,33 @@ void TDeckProgress::OpenRecord()
     catch (const EError& error)
     {
         FOpenFailed = true;
-        Notice(error.Message() + " The progress is not being kept; exams run as usual.");
+        Notice(WithConsequence(error.Message(),
+                               "The progress is not being kept; exams run as usual."));
         return;
     }
     if (!FRecord->GetNotice().empty())
         Notice(FRecord->GetNotice());
+    FQueue = std::make_shared<TReviewQueue>(FRecord);
+    FQueue->OnNotice = [this](const std::string& message)
+    {
+        Notice(message.find('\n') == std::string::npos
+                   ? message
+                   : WithConsequence(message, "The reviews wait in memory and are written once "
+                                              "the record can take them; the exam goes on."));
+    };
+    FQueue->OnRestart = [this] { FTable.reset(); };
 }
 
 // The table was read through the record's connection, and marked with its writes.
 void TDeckProgress::ForgetRecord()
 {
+    // A running exam's recorder may keep the queue a while: it says nothing here any more.
+    if (FQueue)
+    {
+        FQueue->OnNotice = nullptr;
+        FQueue->OnRestart = nullptr;
+    }
+    FQueue.reset();
     FRecord.reset();
     FTable.reset();
 }

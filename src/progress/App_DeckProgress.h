@@ -108,6 +108,8 @@ private:
     bool FOpenFailed = false;
     // Shared with the recorder of a running exam, which keeps it to the end of that exam.
     std::shared_ptr<TProgressRecord> FRecord;
+    // The way the reviews go into the record, shared in the same way.
+    std::shared_ptr<TReviewQueue> FQueue;
     TPendingKeys FKeys; // valid while a deck is open
     std::string FDeckFileName;
     int FCardCount = 0;

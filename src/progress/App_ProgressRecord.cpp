@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,8 @@ namespace
 constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
 constexpr int SchemaVersion = 1;
 constexpr int BusyTimeout = 10000; // milliseconds a second copy of the program waits its turn
+// A record in write-ahead mode is never smaller than its first page once opened.
+constexpr std::uintmax_t MinimumFileSize = 512;
 // Reading a deck's records walks the whole card table: mapped, it is not copied page by page.
 const char* const MapForReading = "PRAGMA mmap_size = 1073741824";
 
@@ -157,8 +160,8 @@ TProgressRecord::TProgressRecord(const std::string& fileName) : FFileName(fileNa
     catch (const ESqliteError& error)
     {
         FDatabase.reset();
-        throw EProgressError("The program could not keep the progress in " + Quoted(FFileName) +
-                             ": " + error.Message());
+        throw EProgressError(FaultMessage("The program could not open the progress record.",
+                                          FFileName, error.Message()));
     }
 }
 
@@ -200,8 +203,9 @@ void TProgressRecord::SetAside(const std::string& why)
     std::error_code error;
     std::filesystem::rename(FFileName, aside, error);
     if (error)
-        throw EProgressError("The program could not keep the progress: " + Quoted(FFileName) + " " +
-                             why + " and cannot be renamed.");
+        throw EProgressError(
+            FaultMessage("The progress record " + why + " and cannot be set aside.", FFileName,
+                         error.message()));
     if (std::filesystem::exists(FFileName + "-wal"))
         std::filesystem::rename(FFileName + "-wal", aside + "-wal", error);
     std::filesystem::remove(FFileName + "-shm", error);
@@ -344,6 +348,11 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
                                                  TFsrs::FuzzSeed(key.data(), after.Reps));
         after.Due = now + interval * DayLength;
         WriteState(key, reversed, after);
+        // A file whose tree is damaged may take a row that cannot be found again: the review is
+        // not kept in it.
+        const auto written = State(key, reversed);
+        if (!written || written->Due != after.Due || written->Reps != after.Reps)
+            throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
         review.Row = {NextReviewId(now),
                       key,
                       reversed,
@@ -360,8 +369,9 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError("The program could not record the review in " + Quoted(FFileName) +
-                             ": " + error.Message());
+        throw EProgressError(
+            FaultMessage("The program could not record the review.", FFileName, error.Message()),
+            error.Code);
     }
 }
 
@@ -385,14 +395,60 @@ void TProgressRecord::Undo(const TRecordedReview& review)
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError("The program could not take back the review in " + Quoted(FFileName) +
-                             ": " + error.Message());
+        throw EProgressError(
+            FaultMessage("The program could not take back the review.", FFileName, error.Message()),
+            error.Code);
+    }
+}
+
+void TProgressRecord::SetLockWait(int milliseconds)
+{
+    sqlite3_busy_timeout(FDatabase->Handle(), milliseconds);
+}
+
+bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
+{
+    std::error_code error;
+    const bool walGone = !std::filesystem::exists(FFileName + "-wal", error);
+    const auto size = std::filesystem::file_size(FFileName, error);
+    const bool cutShort = error || size < MinimumFileSize;
+    if (walGone)
+        SetAside("lost its write-ahead log while the program ran");
+    else if (cutShort || (afterFault && !PassesCheck()))
+        SetAside("was cut short or damaged while the program ran");
+    else
+        return false;
+    return true;
+}
+
+bool TProgressRecord::PassesCheck() const
+{
+    try
+    {
+        TSqliteStatement check(FDatabase->Handle(), "PRAGMA quick_check(1)");
+        const auto text = check.Step() ? check.Blob(0) : std::span<const unsigned char>();
+        return std::string(text.begin(), text.end()) == "ok";
+    }
+    catch (const ESqliteError& fault)
+    {
+        return fault.Code != SQLITE_CORRUPT && fault.Code != SQLITE_NOTADB;
     }
 }
 
 std::int64_t TProgressRecord::ChangesByOthers() const
 {
     return FDatabase->QueryInteger("PRAGMA data_version");
+}
+
+std::string TProgressRecord::FaultMessage(const std::string& sentence, const std::string& fileName,
+                                          const std::string& reason)
+{
+    std::string line = reason;
+    if (!line.empty())
+        line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    if (!line.empty() && line.back() != '.')
+        line += '.';
+    return sentence + "\n" + fileName + ": " + line;
 }
 
 int TProgressRecord::DayNumber(std::int64_t time)

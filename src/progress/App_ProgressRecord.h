@@ -18,7 +18,11 @@ class TSqliteDatabase;
 class EProgressError : public EError
 {
 public:
-    using EError::EError;
+    explicit EProgressError(std::string message, int code = 0)
+        : EError(std::move(message)), Code(code)
+    {
+    }
+    int Code; // the database's primary result code when it failed; 0 otherwise
 };
 
 // What the record holds of one card in one direction. Times are Unix time in milliseconds.
@@ -126,6 +130,15 @@ public:
     // The keys whose state this record has written in that direction, oldest first, so that
     // what was read before can be brought up to date.
     const std::vector<TCardKey>& Written(bool reversed) const { return FWritten[reversed ? 1 : 0]; }
+    // How long a write waits for another copy of the program to let go of the record before it
+    // fails with the code SQLITE_BUSY; 10 s until set.
+    void SetLockWait(int milliseconds);
+    // Whether the file was damaged under the open record: its write-ahead log gone, the file
+    // cut short or, after a fault, failing its check. A damaged file is set aside, with what
+    // this connection still holds written back into it, and a new record is started; GetNotice
+    // says so. Raises EProgressError when it cannot be set aside.
+    bool SetAsideWhenDamaged(bool afterFault);
+
     // Changes when a copy of the program, or any other connection to the file, commits.
     std::int64_t ChangesByOthers() const;
 
@@ -144,6 +157,10 @@ public:
     int ResolveAliases(std::span<const TCardKey> deckKeys);
     // Every alias entry, oldest first.
     std::vector<TCardAlias> Aliases() const;
+    // The message for a fault of the record's file: the sentence, then a line naming the file
+    // and the reason, as the messages of the other files say theirs.
+    static std::string FaultMessage(const std::string& sentence, const std::string& fileName,
+                                    const std::string& reason);
 
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
@@ -157,6 +174,7 @@ public:
 private:
     void Open();
     void SetAside(const std::string& why);
+    bool PassesCheck() const;
     void CreateSchema();
     void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
     std::int64_t NextReviewId(std::int64_t now) const;

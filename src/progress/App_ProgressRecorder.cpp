@@ -31,10 +31,10 @@ int DaysFrom(std::int64_t now, std::int64_t due)
 }
 } // namespace
 
-TProgressRecorder::TProgressRecorder(std::shared_ptr<TProgressRecord> record, TPendingKeys keys,
+TProgressRecorder::TProgressRecorder(std::shared_ptr<TReviewQueue> queue, TPendingKeys keys,
                                      std::string deckFileName, bool reversed, TFsrs fsrs,
                                      TWallClock clock)
-    : FRecord(std::move(record)), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
+    : FQueue(std::move(queue)), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
       FReversed(reversed), FFsrs(fsrs), FClock(std::move(clock)), FStartedAt(FClock())
 {
 }
@@ -47,19 +47,10 @@ void TProgressRecorder::Watch(TExam& exam)
 void TProgressRecorder::CardLeft(const TExam&, const TExamCard& card)
 {
     TLeft left{card.DeckIndex, card.Outcome.Grade, std::nullopt};
-    if (left.Grade != TExamGrade::None && FRecord)
-    {
-        try
-        {
-            left.Review = FRecord->Review((*FKeys.get())[static_cast<std::size_t>(card.DeckIndex)],
-                                          FReversed, static_cast<TGrade>(left.Grade), FClock(),
-                                          card.Outcome.Duration(), FDeckFileName, FFsrs);
-        }
-        catch (const EError& error)
-        {
-            Fail(error.Message());
-        }
-    }
+    if (left.Grade != TExamGrade::None && FQueue)
+        left.Review = FQueue->Add({(*FKeys.get())[static_cast<std::size_t>(card.DeckIndex)],
+                                   FReversed, static_cast<TGrade>(left.Grade), FClock(),
+                                   card.Outcome.Duration(), FDeckFileName, FFsrs});
     FLeft.push_back(std::move(left));
 }
 
@@ -70,23 +61,8 @@ void TProgressRecorder::CardReturned(const TExam&, const TExamCard&)
         return;
     const TLeft left = std::move(FLeft.back());
     FLeft.pop_back();
-    if (!left.Review || !FRecord)
-        return;
-    try
-    {
-        FRecord->Undo(*left.Review);
-    }
-    catch (const EError& error)
-    {
-        Fail(error.Message());
-    }
-}
-
-void TProgressRecorder::Fail(const std::string& message)
-{
-    FRecord.reset();
-    if (OnFailure)
-        OnFailure(message);
+    if (left.Review && FQueue)
+        FQueue->TakeBack(*left.Review);
 }
 
 TExamResult TProgressRecorder::Result() const
@@ -100,8 +76,8 @@ TExamResult TProgressRecorder::Result() const
         if (left.Grade == TExamGrade::None)
             continue;
         first.try_emplace(left.DeckIndex, &left);
-        if (left.Review)
-            due[left.DeckIndex] = left.Review->After.Due;
+        if (const auto recorded = left.Review ? FQueue->Recorded(*left.Review) : std::nullopt)
+            due[left.DeckIndex] = recorded->After.Due;
         if (left.Grade == TExamGrade::Again &&
             std::find(result.RetriedCards.begin(), result.RetriedCards.end(), left.DeckIndex) ==
                 result.RetriedCards.end())

@@ -4,6 +4,7 @@
 #include "App_Exams.h"
 #include "App_Fsrs.h"
 #include "App_ProgressRecord.h"
+#include "App_ReviewQueue.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,17 +29,15 @@ struct TExamResult
     std::vector<std::int64_t> Due; // when each card answered and recorded falls due next
 };
 
-// Watches one exam: each card it leaves graded is one review, committed to the record at
-// once; Go Back takes back the review made when that card was left. Without a record (the
+// Watches one exam: each card it leaves graded is one review, handed to the record's queue
+// at once; Go Back takes back the review made when that card was left. Without a queue (the
 // learner's record switched off or not to be had) it only counts. It never raises into the
-// exam: a failing record is reported once through OnFailure and then left alone.
+// exam: the queue says what fails.
 class TProgressRecorder : public TExamSubscriber
 {
 public:
-    TProgressRecorder(std::shared_ptr<TProgressRecord> record, TPendingKeys keys,
+    TProgressRecorder(std::shared_ptr<TReviewQueue> queue, TPendingKeys keys,
                       std::string deckFileName, bool reversed, TFsrs fsrs, TWallClock clock);
-
-    std::function<void(const std::string& message)> OnFailure;
 
     // Subscribes to the exam, which must not outlive the recorder.
     void Watch(TExam& exam);
@@ -51,14 +50,13 @@ private:
     {
         int DeckIndex;
         TExamGrade Grade;
-        std::optional<TRecordedReview> Review;
+        std::optional<TReviewQueue::TTicket> Review;
     };
 
     void CardLeft(const TExam& exam, const TExamCard& card) override;
     void CardReturned(const TExam& exam, const TExamCard& card) override;
-    void Fail(const std::string& message);
 
-    std::shared_ptr<TProgressRecord> FRecord;
+    std::shared_ptr<TReviewQueue> FQueue;
     TPendingKeys FKeys; // waited for when the first card is left, not when the exam starts
     std::string FDeckFileName;
     bool FReversed;

@@ -41,15 +41,15 @@ TProgressReader::TProgressReader(const TProgressRecord& record) : FRecord(record
 
 void TProgressReader::Fail(const std::string& what) const
 {
-    throw EProgressError("The program could not read the record " + FRecord.GetFileName() + ": " +
-                         what);
+    throw EProgressError(TProgressRecord::FaultMessage(
+        "The program could not read the progress record.", FRecord.GetFileName(), what));
 }
 
 void TProgressReader::CheckExists() const
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(FRecord.GetFileName(), error))
-        Fail("the file is missing.");
+        Fail("the file is missing");
 }
 
 TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, bool reversed,
@@ -89,7 +89,7 @@ TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, 
     }
     catch (const ESqliteError& error)
     {
-        Fail(std::string(error.what()) + ".");
+        Fail(error.what());
     }
     // From a day before the start of the day 29 days ago, on which the statistics count.
     input.Reviews = reviews.get();
@@ -136,7 +136,7 @@ std::vector<TReviewEntry> TProgressReader::ReadReviews(std::span<const TCardKey>
     }
     catch (const ESqliteError& error)
     {
-        Fail(std::string(error.what()) + ".");
+        Fail(error.what());
     }
     return reviews;
 }
@@ -161,8 +161,8 @@ int TProgressReader::Forget(std::span<const TCardKey> keys) const
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError("The program could not forget the progress in the record " +
-                             FRecord.GetFileName() + ": " + error.what() + ".");
+        throw EProgressError(TProgressRecord::FaultMessage(
+            "The program could not forget the progress.", FRecord.GetFileName(), error.Message()));
     }
     return removed;
 }

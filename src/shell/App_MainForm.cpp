@@ -16,6 +16,7 @@
 #include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "Tovi_filedrop.h"
+#include "Tovi_wholefiles.h"
 #include "ui_App_MainForm.h"
 
 #include <QAction>
@@ -526,14 +527,16 @@ bool TAppMainForm::CloseSteps()
     {
         ExecuteSettingsSave();
     }
+    catch (const EError& error)
+    {
+        // A full disk or a folder that cannot be written never keeps the user from leaving: it
+        // is said once, with what it costs, and the program ends all the same.
+        ShowException(std::make_exception_ptr(
+            EError(WithConsequence(error.Message(), "The settings of this session are lost."))));
+    }
     catch (...)
     {
         ShowException(std::current_exception());
-        // The first failure keeps the window open so that the cause can be mended; a folder
-        // the program can never write into must not keep the user from leaving, though.
-        const bool firstFailure = !FSettingsSaveFailed;
-        FSettingsSaveFailed = true;
-        return !firstFailure;
     }
     return true;
 }

@@ -107,7 +107,8 @@ private:
     void NotifierNotify();
     void NotifierUpdate();
     void ProcessParams();
-    // Closes the deck and saves the settings; false when that failed or was declined.
+    // Closes the deck and saves the settings; false when closing the deck failed or was declined.
+    // Settings that cannot be saved are said once and never keep the user from leaving.
     bool CloseSteps();
     void CloseStepsWithoutAsking();
     void SaveSettingsWithoutAsking();
@@ -132,6 +133,5 @@ private:
     std::unique_ptr<TImportHandler> FImportHandler;
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
-    bool FSettingsSaveFailed = false;
     bool FClosingWithoutAsking = false;
 };

@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace
@@ -92,6 +94,42 @@ bool HasLaunchContent(const std::filesystem::path& path)
            IsLaunchType(database.mimeTypeForData(&file));
 }
 
+// File systems whose files the kernel makes up as they are read.
+constexpr std::array<long, 16> KernelFileSystems = {PROC_SUPER_MAGIC,
+                                                    SYSFS_MAGIC,
+                                                    DEBUGFS_MAGIC,
+                                                    SECURITYFS_MAGIC,
+                                                    CGROUP_SUPER_MAGIC,
+                                                    CGROUP2_SUPER_MAGIC,
+                                                    TRACEFS_MAGIC,
+                                                    DEVPTS_SUPER_MAGIC,
+                                                    BPF_FS_MAGIC,
+                                                    PSTOREFS_MAGIC,
+                                                    EFIVARFS_MAGIC,
+                                                    BINFMTFS_MAGIC,
+                                                    0x62656570 /* configfs */,
+                                                    0x65735543 /* fusectl */,
+                                                    0x19800202 /* mqueue */,
+                                                    NSFS_MAGIC};
+
+bool IsOnKernelFileSystem(const std::filesystem::path& path)
+{
+    struct statfs about
+    {
+    };
+    return ::statfs(path.c_str(), &about) == 0 &&
+           std::find(KernelFileSystems.begin(), KernelFileSystems.end(),
+                     static_cast<long>(about.f_type)) != KernelFileSystems.end();
+}
+
+bool IsUnderSystemFolder(const std::filesystem::path& path)
+{
+    if (!path.is_absolute())
+        return false;
+    const auto top = std::next(path.begin());
+    return top != path.end() && (*top == "proc" || *top == "sys" || *top == "dev");
+}
+
 bool IsExecutable(const std::filesystem::file_status& status)
 {
     using std::filesystem::perms;
@@ -109,8 +147,27 @@ bool IsSafeToOpen(const std::string& fileName)
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status))
         return !std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
-    if (!std::filesystem::is_regular_file(status) || IsExecutable(status))
+    if (!std::filesystem::is_regular_file(status) || IsExecutable(status) || IsSystemFile(fileName))
         return false;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
     return !error && !HasLaunchName(target) && !HasLaunchContent(target);
+}
+
+bool IsSystemFile(const std::string& fileName)
+{
+    const std::filesystem::path path(fileName);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return false;
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status))
+        return true;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error || IsUnderSystemFolder(target) || IsOnKernelFileSystem(target);
+}
+
+bool IsOrdinaryFile(const std::string& fileName)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileName, error) && !IsSystemFile(fileName);
 }

@@ -1,5 +1,6 @@
 #include "Tovi_wholefiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -175,4 +176,9 @@ bool TryWriteWholeFile(const std::string& fileName,
 std::string FileErrorMessage(const std::string& sentence, const std::string& fileName)
 {
     return sentence + "\n" + fileName + ": " + std::strerror(errno);
+}
+
+std::string WithConsequence(std::string message, const std::string& sentence)
+{
+    return message.insert(std::min(message.find('\n'), message.size()), " " + sentence);
 }

@@ -29,3 +29,5 @@ bool TryWriteWholeFile(const std::string& fileName,
 // The message of a failed file operation: the sentence, then a line with the file's name and
 // the system's reason for errno as the failing call left it ("No space left on device").
 std::string FileErrorMessage(const std::string& sentence, const std::string& fileName);
+// The message with the sentence added to its first line, before the line naming the file.
+std::string WithConsequence(std::string message, const std::string& sentence);

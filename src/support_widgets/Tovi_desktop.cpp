@@ -1,6 +1,7 @@
 #include "Tovi_desktop.h"
 
 #include "Tovi_programfiles.h"
+#include "Tovi_safeopen.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -193,6 +194,9 @@ bool TDesktop::ExecuteDialog(QDialog& dialog)
 
 bool TDesktop::OpenDocument(const std::string& path)
 {
+    // Whatever asks, a device or a file of the kernel's never goes to another program.
+    if (IsSystemFile(path))
+        return false;
     // Built from the bytes, so that a name the locale cannot decode still names its file.
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
     return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")));
@@ -228,6 +232,8 @@ QMediaPlayer& SoundPlayer()
 
 void TDesktop::PlaySound(const std::string& path)
 {
+    if (!IsOrdinaryFile(path))
+        return;
     QMediaPlayer& player = SoundPlayer();
     player.stop();
     player.setSource(QUrl::fromLocalFile(PathToQt(path)));

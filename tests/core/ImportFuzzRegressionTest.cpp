@@ -6,18 +6,21 @@
 
 namespace
 {
-// Inputs that the import fuzzers kept, read as the file each fuzzer names them: each is
-// refused with a message or gives a deck that reads back as its cards.
+// Inputs that the import fuzzers kept, read as the file each fuzzer names them, or by the reader
+// it forces on them: each is refused with a message or gives a deck that reads back as its cards.
 TEST(ImportFuzzRegression, EveryKeptInputIsRefusedOrReadsBack)
 {
     int checked = 0;
-    for (const char* format : {"csv", "kvtml"})
+    const std::pair<const char*, const char*> fuzzers[] = {{"csv", "/tmp/fuzz.csv"},
+                                                           {"kvtml", "/tmp/fuzz.kvtml"},
+                                                           {"anki", "/tmp/fuzz.txt"},
+                                                           {"mnemosyne", "/tmp/fuzz.txt"}};
+    for (const auto& [format, fileName] : fuzzers)
         for (const auto& file : std::filesystem::directory_iterator(std::string(ORVANTA_TEST_DATA) +
                                                                     "/import-fuzz/" + format))
         {
             const std::string bytes = TTempFolder::Read(file.path().string());
-            EXPECT_EQ(ImportRoundTripFault(bytes, std::string("/tmp/fuzz.") + format), "")
-                << file.path();
+            EXPECT_EQ(ImportRoundTripFault(bytes, fileName, format), "") << file.path();
             ++checked;
         }
     EXPECT_GT(checked, 0);

@@ -31,8 +31,8 @@ struct TRecordedDrill
                    rules.RetryInterval = 1;
                    return rules;
                }()};
-    TProgressRecorder Recorder{Record, Keys,    "/decks/d.txt",
-                               false,  TFsrs(), [this] { return Now; }};
+    std::shared_ptr<TReviewQueue> Queue = std::make_shared<TReviewQueue>(Record);
+    TProgressRecorder Recorder{Queue, Keys, "/decks/d.txt", false, TFsrs(), [this] { return Now; }};
 
     TRecordedDrill() { Recorder.Watch(Exam); }
 

@@ -40,12 +40,10 @@ pid=$!
 # The settings are read before the main window shows: the error comes first, on its own.
 press_to_close "$(wait_for_window '^Orvanta$')" Return
 window="$(wait_for_window '^Orvanta$')"
-# Saving into a folder fails: the first time the window stays open, the second lets the user go.
-for _ in 1 2; do
-  press "$window" alt+f x
-  dismiss_message_box
-done
-wait_until has_ended || fail "the second failed save kept the program open"
+# Saving into a folder fails: said once, and the program ends all the same.
+press "$window" alt+f x
+dismiss_message_box
+wait_until has_ended || fail "a failed save kept the program open"
 wait "$pid" || fail "the program ended with status $?"
 pid=""
 echo "special files: ok"

@@ -185,7 +185,11 @@ TEST_F(FileHandlerProgress, ARecordThatCannotBeKeptIsSaidOnceAndExamsRun)
     Handler.OpenFile(DeckFile);
     Handler.OpenFile(DeckFile);
     ASSERT_EQ(Desktop.Messages.size(), 1u);
-    EXPECT_NE(Desktop.Messages[0].find("not being kept"), std::string::npos);
+    // Whole sentences, then the file and the reason on a line of their own.
+    EXPECT_EQ(Desktop.Messages[0], "The program could not open the progress record. The progress "
+                                   "is not being kept; exams run as usual.\n" +
+                                       Folder.File("Progress.db") +
+                                       ": Unable to open database file.");
     EXPECT_FALSE(Handler.CanSetDueOnly());
     Run("start proceed proceed");
     EXPECT_EQ(Question(), "Norway");

@@ -204,19 +204,19 @@ TEST_F(MainFormTest, OnlyTheViewHandlerHidesTheBars)
     EXPECT_EQ(form.createPopupMenu(), nullptr);
 }
 
-TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnce)
+// A folder that cannot be written never traps the user: the loss is said once and the window
+// closes all the same.
+TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheWindowCloses)
 {
     const std::string settings = Folder.Write("file", "") + "/Settings.ini";
     TAppMainForm form(settings);
     QCoreApplication::sendPostedEvents(&form);
     form.show();
-    EXPECT_FALSE(form.close());
-    EXPECT_TRUE(form.isVisible());
-    ASSERT_EQ(Desktop.Errors.size(), 1u);
-    EXPECT_EQ(Desktop.Errors[0].back(), '.');
-    // Asked again, the window goes: an unwritable folder must not trap the user.
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(Desktop.Errors.size(), 2u);
+    ASSERT_EQ(Desktop.Errors.size(), 1u);
+    EXPECT_EQ(Desktop.Errors[0], "The program could not write the file. The settings of this "
+                                 "session are lost.\n" +
+                                     settings + ": Not a directory.");
 }
 
 struct TDotCase

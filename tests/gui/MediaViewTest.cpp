@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,10 @@ protected:
     void AskWith(const std::string& name, const std::string& bytes)
     {
         Folder.Write(name, bytes);
+        AskWithFile(name);
+    }
+    void AskWithFile(const std::string& name)
+    {
         Handler.OpenFile(
             Folder.Write("Deck.txt", "[Card]\nQuestion.Text=What?\nQuestion.File=" + name + "\n"));
         Handler.StartExam();
@@ -126,5 +132,27 @@ TEST_F(MediaViewTest, WithTheOptionOffOrAnotherFileTheDesktopOpensIt)
                                         Folder.File("hello.wav")}));
     EXPECT_TRUE(Desktop.PlayedSounds.empty());
     EXPECT_FALSE(Media->isVisible());
+}
+// A fifo would block the window for good, a file under /proc or /dev may never end or may act
+// on the machine: whatever the option, such a file is neither read, played nor handed on.
+TEST_F(MediaViewTest, ADeviceOrAFileOfTheKernelsIsNeverReadPlayedOrOpened)
+{
+    ASSERT_EQ(::mkfifo(Folder.File("song.ogg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Folder.File("waiting.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/proc/self/environ", Folder.File("picture.png"));
+    for (const bool show : {true, false})
+    {
+        Media->SetShowMedia(show);
+        for (const char* name :
+             {"/proc/self/status", "/proc/self/environ", "/dev/zero", "/dev/null",
+              "/sys/kernel/notes", "song.ogg", "waiting.png", "picture.png"})
+        {
+            AskWithFile(name);
+            EXPECT_FALSE(Media->isVisible()) << name;
+            Handler.StopExam();
+        }
+    }
+    EXPECT_TRUE(Desktop.OpenedDocuments.empty());
+    EXPECT_TRUE(Desktop.PlayedSounds.empty());
 }
 } // namespace

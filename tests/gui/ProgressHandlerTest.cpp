@@ -184,8 +184,8 @@ TEST_F(ProgressHandlerTest, AMissingRecordIsSaidInTheWindow)
         [this](TAppProgressDialog& dialog)
         {
             EXPECT_EQ(dialog.GetStatusText().toStdString(),
-                      "The program could not read the record " + Record().GetFileName() +
-                          ": the file is missing.");
+                      "The program could not read the progress record.\n" + Record().GetFileName() +
+                          ": The file is missing.");
             EXPECT_EQ(dialog.GetCountTexts()[0], "");
         });
 }

@@ -253,20 +253,6 @@ TEST_F(SettingsHandlerTest, ForeignSectionsAreDroppedOnSave)
     EXPECT_EQ(sections.back(), "SettingsHandler");
 }
 
-TEST_F(SettingsHandlerTest, UnwritableFileKeepsTheWindowOpen)
-{
-    // The parent of the file is a regular file: no one can write there, not even root.
-    const std::string fileName = FFolder.Write("plain", "x") + "/Settings.ini";
-    TAppMainForm form(fileName);
-    form.UpdateAllActions();
-    form.show();
-    EXPECT_FALSE(form.close());
-    EXPECT_TRUE(form.isVisible());
-    ASSERT_EQ(FDesktop.Errors.size(), 1u);
-    EXPECT_EQ(FDesktop.Errors[0],
-              "The program could not write the file.\n" + fileName + ": Not a directory.");
-}
-
 TEST_F(SettingsHandlerTest, FailingSaveLeavesThePreviousFile)
 {
     const std::string previous = "[SettingsHandler]\r\nCurrentDirectory=/\r\n\r\n";
@@ -319,7 +305,7 @@ TEST_F(FullDiskTest, SaveOnAFullDiskIsReportedAndKeepsThePreviousFile)
     TAppMainForm form(fileName);
     form.UpdateAllActions();
     form.show();
-    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.close());
     EXPECT_EQ(FDesktop.Errors.size(), 1u);
     EXPECT_EQ(TTempFolder::Read(fileName), previous);
 }

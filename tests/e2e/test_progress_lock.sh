@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Another process holding the record's write lock for half a minute never stops the drill: the
+# reviews made meanwhile wait in the program, the window goes on answering and says nothing,
+# and once the lock goes the reviews are in the record in the order they were made.
+set -euo pipefail
+source "$(dirname "$0")/program.sh"
+prepare_work_folder "$1"
+command -v sqlite3 >/dev/null || { echo "SKIP: no sqlite3" >&2; exit 77; }
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n' >Settings.ini
+write_deck Lock.txt Lock One=Uno Two=Dos Three=Tres Four=Cuatro Five=Cinco Six=Seis
+
+query() { sqlite3 -readonly Progress.db "$1" 2>/dev/null; }
+locked() { ! sqlite3 Progress.db "BEGIN IMMEDIATE; ROLLBACK;" 2>/dev/null; }
+holds() { [ "$(query "$1")" = "$2" ]; }
+
+start_program "$work/Lock.txt"
+wait_until is_titled "$window" '^Orvanta - Lock\.txt$' || fail "the deck did not open"
+wait_until test -f Progress.db || fail "no record"
+
+# The sqlite3 program takes the lock and keeps it until told to let go.
+mkfifo lock-control
+sqlite3 Progress.db <lock-control &
+holder=$!
+trap 'kill "$holder" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+exec 3>lock-control
+echo "BEGIN IMMEDIATE;" >&3
+wait_until locked || fail "the lock was not taken"
+held_since=$SECONDS
+
+# One: Again; then four cards Good. The window answers all along: the next question is asked
+# and copied while the record is still locked, and nothing is said.
+press "$window" F2
+for key in alt+p alt+r alt+p alt+p alt+p alt+p alt+p alt+p alt+p alt+p ctrl+c; do
+  press "$window" "$key"
+done
+wait_until is_titled "$window" '^Orvanta - Lock\.txt$' || fail "the window is gone"
+[[ "$(clipboard)" == "Q. "* ]] || fail "the drill stopped while the record was locked: '$(clipboard)'"
+locked || fail "the lock went too early for the check"
+[ "$(xdotool search --onlyvisible --name '^Orvanta' | wc -l)" -eq 1 ] || fail "a message came"
+holds "SELECT count(*) FROM review" 0 || fail "a review was written through the lock"
+
+sleep "$((held_since + 30 - SECONDS > 0 ? held_since + 30 - SECONDS : 0))"
+echo "COMMIT;" >&3
+exec 3>&-
+wait "$holder"
+wait_until holds "SELECT group_concat(grade) FROM (SELECT grade FROM review ORDER BY id)" \
+  "1,3,3,3,3" || fail "the reviews read '$(query 'SELECT group_concat(grade) FROM review')'"
+press "$window" Escape
+exit_program
+echo "progress lock: ok"
