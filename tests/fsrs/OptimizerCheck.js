@@ -1,0 +1,124 @@
+// Simulates learners whose memory follows known parameters, drilled as the program drills them
+// (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), and fits parameters
+// to their reviews with our optimizer and with the reference's computeParameters. Both fits are
+// evaluated by the reference's own evaluate on the same items.
+// Usage: node OptimizerCheck.js <optimizer driver> <folder where the packages are installed>
+'use strict';
+const { spawnSync } = require('child_process');
+const path = require('path');
+
+const [driver, folder] = process.argv.slice(2);
+const modules = path.join(folder, 'node_modules');
+const { FSRSAlgorithm, generatorParameters } = require(path.join(modules, 'ts-fsrs'));
+const binding = require(path.join(modules, '@open-spaced-repetition', 'binding'));
+
+// The learner's own memory: the defaults moved as a real learner's fit moves them.
+const TRUE_W = [0.4, 1.8, 3.2, 12.0, 6.8, 0.6, 2.4, 0.01, 1.5, 0.12, 1.0, 1.7, 0.08, 0.3, 1.9,
+    0.5, 2.2, 0.4, 0.15, 0.08, 0.25];
+const LOG_LOSS_MARGIN = 0.001;
+const RMSE_FACTOR = 1.1;
+
+function generator(seed) {
+    let state = seed;
+    return () => {
+        state = (state + 0x6d2b79f5) | 0;
+        let t = Math.imul(state ^ (state >>> 15), 1 | state);
+        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+// Every review as [card, day, grade], in time order.
+function simulate(cards, days, seed) {
+    const random = generator(seed);
+    const truth = new FSRSAlgorithm(generatorParameters({ w: TRUE_W }));
+    const scheduler = new FSRSAlgorithm(generatorParameters({ enable_fuzz: true }));
+    const perDay = Math.ceil(cards / (days / 2));
+    const state = [];
+    const reviews = [];
+    const review = (card, day, grade) => {
+        const s = state[card];
+        const elapsed = s.last === null ? 0 : day - s.last;
+        s.memory = scheduler.next_state(s.memory, elapsed, grade);
+        s.truth = truth.next_state(s.truth, elapsed, grade);
+        s.reps++;
+        scheduler.seed = `${card}:${s.reps}`;
+        s.due = day + scheduler.next_interval(s.memory.stability, elapsed);
+        s.last = day;
+        reviews.push([card, day, grade]);
+    };
+    const passGrade = () => {
+        const p = random();
+        return p < 0.15 ? 2 : p < 0.85 ? 3 : 4;
+    };
+    for (let day = 0; day < days; day++) {
+        for (let n = 0; n < perDay && state.length < cards; n++)
+            state.push({ memory: null, truth: null, reps: 0, due: day, last: null });
+        for (let card = 0; card < state.length; card++) {
+            const s = state[card];
+            if (s.due > day) continue;
+            const recall = s.last === null ? 0.4 : truth.forgetting_curve(day - s.last, s.truth.stability);
+            let grade = random() < recall ? passGrade() : 1;
+            review(card, day, grade);
+            // Again brings the card back in the same exam until it is known.
+            for (let retry = 0; grade === 1 && retry < 3; retry++) {
+                grade = random() < 0.8 ? 3 : 1;
+                review(card, day, grade);
+            }
+        }
+    }
+    return reviews;
+}
+
+// One item per review on a later day than the card's first, in time order.
+function items(reviews) {
+    const histories = new Map();
+    const result = [];
+    for (const [card, day, grade] of reviews) {
+        const history = histories.get(card) || [];
+        histories.set(card, history);
+        const last = history.length ? history[history.length - 1] : null;
+        const delta = last ? day - last.day : 0;
+        history.push({ day, grade, delta });
+        if (delta > 0)
+            result.push(new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))));
+    }
+    return result;
+}
+
+function ours(reviews) {
+    const input = reviews.map((r) => r.join(' ')).join('\n') + '\n';
+    const started = process.hrtime.bigint();
+    const run = spawnSync(driver, { input, encoding: 'utf8', maxBuffer: 1 << 26 });
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    if (run.status !== 0) throw new Error(`The driver failed (${run.status}): ${run.stderr}`);
+    return { weights: run.stdout.split('\n')[0].split(',').map(Number), seconds };
+}
+
+async function check(cards, days, seed) {
+    const reviews = simulate(cards, days, seed);
+    const set = items(reviews);
+    const mine = ours(reviews);
+    const started = process.hrtime.bigint();
+    const theirs = await binding.computeParameters(set, { enableShortTerm: true, numRelearningSteps: 1 });
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    const a = new binding.FSRSBinding(mine.weights).evaluate(set);
+    const b = new binding.FSRSBinding(theirs).evaluate(set);
+    const pass = a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
+    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${set.length} items: ` +
+        `log loss ${a.logLoss.toFixed(5)} (reference ${b.logLoss.toFixed(5)}), ` +
+        `RMSE(bins) ${a.rmseBins.toFixed(5)} (reference ${b.rmseBins.toFixed(5)}), ` +
+        `fit ${mine.seconds.toFixed(2)} s (reference ${seconds.toFixed(2)} s)${pass ? '' : ': FAILED'}`);
+    if (!pass) console.log(`  ours ${mine.weights.join(',')}\n  reference ${theirs.join(',')}`);
+    return pass;
+}
+
+(async () => {
+    let failed = 0;
+    for (const [cards, days, seed] of [[2000, 365, 1], [2000, 730, 2], [8000, 365, 3], [8000, 730, 4]])
+        if (!(await check(cards, days, seed))) failed++;
+    process.exit(failed ? 1 : 0);
+})().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
