@@ -23,7 +23,7 @@ void Print(const TOptimizeResult& result, std::ostream& out)
     for (std::size_t i = 0; i < result.Fit.Weights.size(); ++i)
     {
         char number[32];
-        std::snprintf(number, sizeof number, "%.4f", result.Fit.Weights[i]);
+        std::snprintf(number, sizeof number, "%.6g", result.Fit.Weights[i]);
         out << (i ? "," : "") << number;
     }
     out << "\nReviews: " << result.Reviews << "\nLog loss: " << Figure(result.Before.LogLoss)

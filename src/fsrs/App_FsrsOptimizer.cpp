@@ -48,11 +48,6 @@ struct TModel
 
     double FirstDifficulty(int grade) const { return W[4] - std::exp(W[5] * (grade - 1)) + 1; }
 
-    double Recall(double days, double stability) const
-    {
-        return std::pow(std::max(days, 0.0) / stability * Factor + 1, Decay);
-    }
-
     const TFsrsWeights& W;
     double Decay;
     double Factor;
@@ -69,7 +64,8 @@ struct TState
     double D = 0;
 };
 
-// One review's step, with what its derivative needs.
+// One review's step, with what its derivative needs: the branch taken and the powers and
+// logarithms, so that going back costs no transcendental function.
 struct TStep
 {
     enum TBranch : unsigned char
@@ -86,12 +82,60 @@ struct TStep
     double In_S = 0, In_D = 0; // the state as it came, before its clamp
     double S = 0, D = 0;       // clamped
     double Days = 0;
+    double Base = 1, LogBase = 0; // of the forgetting curve
     double R = 0;
-    double Raw = 0; // the short-term factor, or the lapse stability
-    double Floor = 0;
+    double LogS = 0;
+    double Power = 0; // S^-w9 after a pass, S^-w19 on the same day, D^-w12 after a lapse
+    double Raw = 0;   // the same-day factor, or the lapse stability
+    double ExpR = 0;  // e^((1 - R) w10) after a pass, e^((1 - R) w14) after a lapse
+    double Floor = 0; // after a lapse
+    double Grown = 0; // (S + 1)^w13 after a lapse
+    double LogGrown = 0;
     double PreClampS = 0;
     double MeanD = 0;
 };
+
+void CurveForward(const TModel& m, double days, TStep& c)
+{
+    c.Base = std::max(days, 0.0) / c.S * m.Factor + 1;
+    c.LogBase = std::log(c.Base);
+    c.R = std::exp(m.Decay * c.LogBase);
+}
+
+double ShortForward(const TModel& m, int grade, TStep& c)
+{
+    const TFsrsWeights& w = m.W;
+    c.Branch = TStep::Short;
+    c.Power = std::exp(-w[19] * c.LogS);
+    c.Raw = std::exp(w[17] * (grade - 3 + w[18])) * c.Power;
+    c.ShortActive = !(grade >= 2 && c.Raw < 1);
+    return c.S * (grade >= 2 ? std::max(c.Raw, 1.0) : c.Raw);
+}
+
+double LapseForward(const TModel& m, TStep& c)
+{
+    const TFsrsWeights& w = m.W;
+    c.Branch = TStep::Lapse;
+    c.Power = std::exp(-w[12] * std::log(c.D));
+    c.LogGrown = std::log(c.S + 1);
+    c.Grown = std::exp(w[13] * c.LogGrown);
+    c.ExpR = std::exp((1 - c.R) * w[14]);
+    c.Raw = w[11] * c.Power * (c.Grown - 1) * c.ExpR;
+    c.Floor = c.S / m.FloorDivisor;
+    c.UsedFloor = c.Floor < c.Raw;
+    return c.UsedFloor ? c.Floor : c.Raw;
+}
+
+double RecallForward(const TModel& m, int grade, TStep& c)
+{
+    const TFsrsWeights& w = m.W;
+    c.Branch = TStep::Recall;
+    const double hard = grade == 2 ? w[15] : 1;
+    const double easy = grade == 4 ? w[16] : 1;
+    c.Power = std::exp(-w[9] * c.LogS);
+    c.ExpR = std::exp((1 - c.R) * w[10]);
+    return c.S * (m.ExpW8 * (11 - c.D) * c.Power * (c.ExpR - 1) * hard * easy + 1);
+}
 
 TState StepForward(const TModel& m, const TState& in, double days, int grade, bool first, TStep& c)
 {
@@ -110,33 +154,15 @@ TState StepForward(const TModel& m, const TState& in, double days, int grade, bo
         c.MeanD = m.FirstDifficulty(grade);
         return {std::clamp(c.PreClampS, MinS, MaxS), std::clamp(c.MeanD, MinD, MaxD)};
     }
-    c.R = m.Recall(days, c.S);
+    CurveForward(m, days, c);
+    c.LogS = std::log(c.S);
     double s;
     if (days == 0)
-    {
-        c.Branch = TStep::Short;
-        c.Raw = std::exp(w[17] * (grade - 3 + w[18])) * std::pow(c.S, -w[19]);
-        c.ShortActive = !(grade >= 2 && c.Raw < 1);
-        s = c.S * (grade >= 2 ? std::max(c.Raw, 1.0) : c.Raw);
-    }
+        s = ShortForward(m, grade, c);
     else if (grade == 1)
-    {
-        c.Branch = TStep::Lapse;
-        c.Raw = w[11] * std::pow(c.D, -w[12]) * (std::pow(c.S + 1, w[13]) - 1) *
-                std::exp((1 - c.R) * w[14]);
-        c.Floor = c.S / m.FloorDivisor;
-        c.UsedFloor = c.Floor < c.Raw;
-        s = c.UsedFloor ? c.Floor : c.Raw;
-    }
+        s = LapseForward(m, c);
     else
-    {
-        c.Branch = TStep::Recall;
-        const double hard = grade == 2 ? w[15] : 1;
-        const double easy = grade == 4 ? w[16] : 1;
-        s = c.S * (m.ExpW8 * (11 - c.D) * std::pow(c.S, -w[9]) * (std::exp((1 - c.R) * w[10]) - 1) *
-                       hard * easy +
-                   1);
-    }
+        s = RecallForward(m, grade, c);
     const double deltaD = -w[6] * (grade - 3);
     const double nextD = c.D + (10 - c.D) * deltaD / 9;
     c.MeanD = w[7] * (m.EasyD - nextD) + nextD;
@@ -145,16 +171,15 @@ TState StepForward(const TModel& m, const TState& in, double days, int grade, bo
 }
 
 // Adds the curve's derivative by w20 to g and returns the one by stability.
-double CurveBackward(const TModel& m, double days, double s, double r, double gR, TGradient& g)
+double CurveBackward(const TModel& m, const TStep& c, double gR, TGradient& g)
 {
     if (gR == 0)
         return 0;
-    const double t = std::max(days, 0.0);
-    const double base = t / s * m.Factor + 1;
-    const double dBaseDs = -t * m.Factor / (s * s);
-    const double dRdDecay = r * (std::log(base) + m.Decay / base * (t / s * m.DFactorDDecay));
+    const double t = std::max(c.Days, 0.0);
+    const double dBaseDs = -t * m.Factor / (c.S * c.S);
+    const double dRdDecay = c.R * (c.LogBase + m.Decay / c.Base * (t / c.S * m.DFactorDDecay));
     g[20] -= gR * dRdDecay;
-    return gR * r * m.Decay / base * dBaseDs;
+    return gR * c.R * m.Decay / c.Base * dBaseDs;
 }
 
 struct TBack
@@ -168,20 +193,19 @@ TBack RecallBackward(const TModel& m, const TStep& c, double g, TGradient& gw)
     const double hard = c.Grade == 2 ? w[15] : 1;
     const double easy = c.Grade == 4 ? w[16] : 1;
     const double b = 11 - c.D;
-    const double cs = std::pow(c.S, -w[9]);
-    const double expE = std::exp((1 - c.R) * w[10]);
-    const double e = expE - 1;
-    const double inc = m.ExpW8 * b * cs * e * hard * easy;
+    const double e = c.ExpR - 1;
+    const double common = m.ExpW8 * c.Power * hard * easy; // the increment without b and e
+    const double inc = common * b * e;
     const double gInc = g * c.S;
     gw[8] += gInc * inc;
-    gw[9] += gInc * inc * -std::log(c.S);
-    gw[10] += gInc * m.ExpW8 * b * cs * hard * easy * ((1 - c.R) * expE);
+    gw[9] += gInc * inc * -c.LogS;
+    gw[10] += gInc * common * b * ((1 - c.R) * c.ExpR);
     if (c.Grade == 2)
-        gw[15] += gInc * m.ExpW8 * b * cs * e * easy;
+        gw[15] += gInc * m.ExpW8 * b * c.Power * e * easy;
     if (c.Grade == 4)
-        gw[16] += gInc * m.ExpW8 * b * cs * e * hard;
-    return {g * (inc + 1) + gInc * inc * (-w[9] / c.S), -(gInc * m.ExpW8 * cs * e * hard * easy),
-            gInc * m.ExpW8 * b * cs * hard * easy * (-w[10] * expE)};
+        gw[16] += gInc * m.ExpW8 * b * c.Power * e * hard;
+    return {g * (inc + 1) + gInc * inc * (-w[9] / c.S), -(gInc * common * e),
+            gInc * common * b * (-w[10] * c.ExpR)};
 }
 
 TBack LapseBackward(const TModel& m, const TStep& c, double g, TGradient& gw)
@@ -193,15 +217,11 @@ TBack LapseBackward(const TModel& m, const TStep& c, double g, TGradient& gw)
         gw[18] += g * c.Floor * -w[17];
         return {g * c.Floor / c.S, 0, 0};
     }
-    const double base = c.S + 1;
-    const double p = std::pow(base, w[13]);
-    const double dPow = std::pow(c.D, -w[12]);
-    const double er = std::exp((1 - c.R) * w[14]);
     gw[11] += g * c.Raw / w[11];
     gw[12] += g * c.Raw * -std::log(c.D);
-    gw[13] += g * w[11] * dPow * er * p * std::log(base);
+    gw[13] += g * w[11] * c.Power * c.ExpR * c.Grown * c.LogGrown;
     gw[14] += g * c.Raw * (1 - c.R);
-    return {g * w[11] * dPow * er * w[13] * p / base, g * c.Raw * (-w[12] / c.D),
+    return {g * w[11] * c.Power * c.ExpR * w[13] * c.Grown / (c.S + 1), g * c.Raw * (-w[12] / c.D),
             g * c.Raw * -w[14]};
 }
 
@@ -214,7 +234,7 @@ double ShortBackward(const TModel& m, const TStep& c, double g, TGradient& gw)
         const double gRaw = g * c.S;
         gw[17] += gRaw * c.Raw * (c.Grade - 3 + w[18]);
         gw[18] += gRaw * c.Raw * w[17];
-        gw[19] += gRaw * c.Raw * -std::log(c.S);
+        gw[19] += gRaw * c.Raw * -c.LogS;
         gS += gRaw * c.Raw * (-w[19] / c.S);
     }
     return gS;
@@ -267,7 +287,7 @@ TState StepBackward(const TModel& m, const TStep& c, double gOutS, double gOutD,
         back =
             c.Branch == TStep::Lapse ? LapseBackward(m, c, gS, gw) : RecallBackward(m, c, gS, gw);
     back.D += gOutD == 0 ? 0 : DifficultyBackward(m, c, gOutD, gw);
-    back.S += CurveBackward(m, c.Days, c.S, c.R, gR + back.R, gw);
+    back.S += CurveBackward(m, c, gR + back.R, gw);
     return {back.S * Passes(c.In_S, MinS, MaxS), back.D * Passes(c.In_D, MinD, MaxD)};
 }
 
@@ -532,6 +552,58 @@ std::array<double, 4> SmoothAndFill(TByGrade s, const std::array<int, 5>& counts
 }
 } // namespace
 
+TSecondThread::TSecondThread()
+{
+    if (std::thread::hardware_concurrency() > 1)
+        FThread = std::thread([this] { Loop(); });
+}
+
+TSecondThread::~TSecondThread()
+{
+    if (!FThread.joinable())
+        return;
+    {
+        const std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+}
+
+void TSecondThread::Run(const std::function<void()>& there, const std::function<void()>& here)
+{
+    if (!FThread.joinable())
+    {
+        there();
+        here();
+        return;
+    }
+    {
+        const std::lock_guard lock(FMutex);
+        FJob = &there;
+    }
+    FChanged.notify_all();
+    here();
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FJob == nullptr; });
+}
+
+void TSecondThread::Loop()
+{
+    std::unique_lock lock(FMutex);
+    for (;;)
+    {
+        FChanged.wait(lock, [this] { return FStop || FJob != nullptr; });
+        if (FStop)
+            return;
+        lock.unlock();
+        (*FJob)();
+        lock.lock();
+        FJob = nullptr;
+        FChanged.notify_all();
+    }
+}
+
 TFsrsOptimizer::TFsrsOptimizer(const std::vector<TFsrsHistory>& histories)
 {
     for (const TFsrsHistory& history : histories)
@@ -759,14 +831,46 @@ std::vector<TFsrsOptimizer::TBatch> TFsrsOptimizer::ItemBatches(const std::vecto
 }
 
 double TFsrsOptimizer::BatchLoss(const TBatch& batch, const std::vector<double>& itemWeights,
-                                 const TFsrsWeights& w, double* gradient) const
+                                 const TFsrsWeights& w, double* gradient,
+                                 TSecondThread& second) const
+{
+    // Half the reviews to replay on each core.
+    std::size_t reviews = 0;
+    for (const TCardColumn& card : batch.Cards)
+        reviews += static_cast<std::size_t>(card.Length);
+    std::size_t half = 0;
+    for (std::size_t sum = 0; half < batch.Cards.size() && sum * 2 < reviews; ++half)
+        sum += static_cast<std::size_t>(batch.Cards[half].Length);
+    const std::span<const TCardColumn> cards(batch.Cards);
+    TGradient gradients[2]{};
+    double losses[2]{};
+    second.Run(
+        [&]
+        {
+            losses[1] = ColumnsLoss(cards.subspan(half), itemWeights, w,
+                                    gradient ? gradients[1].data() : nullptr);
+        },
+        [&]
+        {
+            losses[0] = ColumnsLoss(cards.first(half), itemWeights, w,
+                                    gradient ? gradients[0].data() : nullptr);
+        });
+    if (gradient)
+        for (std::size_t i = 0; i < gradients[0].size(); ++i)
+            gradient[i] += gradients[0][i] + gradients[1][i];
+    return losses[0] + losses[1];
+}
+
+double TFsrsOptimizer::ColumnsLoss(std::span<const TCardColumn> cards,
+                                   const std::vector<double>& itemWeights, const TFsrsWeights& w,
+                                   double* gradient) const
 {
     const TModel model(w);
     TGradient g{};
     std::vector<TStep> steps;
     std::vector<double> gR;
     double loss = 0;
-    for (const TCardColumn& card : batch.Cards)
+    for (const TCardColumn& card : cards)
     {
         const int offset = FOffsets[card.History];
         steps.resize(static_cast<std::size_t>(card.Length));
@@ -812,6 +916,7 @@ TFsrsWeights TFsrsOptimizer::Train(const std::vector<int>& training, const TFsrs
                      LearningRate);
     TAdam adam;
     TShuffler shuffler(Seed);
+    TSecondThread second;
     TFsrsWeights w = start;
     TFsrsWeights best = start;
     double bestLoss = INFINITY;
@@ -825,7 +930,7 @@ TFsrsWeights TFsrsOptimizer::Train(const std::vector<int>& training, const TFsrs
         {
             const TBatch& batch = batches[order[n]];
             TGradient g{};
-            BatchLoss(batch, itemWeights, w, g.data());
+            BatchLoss(batch, itemWeights, w, g.data(), second);
             Penalty(w, start, batch.Items / total, &g);
             adam.Step(w, g, rate.Next());
             w = TFsrs::Clip(w);
@@ -834,7 +939,7 @@ TFsrsWeights TFsrsOptimizer::Train(const std::vector<int>& training, const TFsrs
         }
         double loss = Penalty(w, start, 1, nullptr);
         for (const TBatch& batch : cards)
-            loss += BatchLoss(batch, itemWeights, w, nullptr);
+            loss += BatchLoss(batch, itemWeights, w, nullptr, second);
         loss /= total;
         if (loss < bestLoss)
             bestLoss = loss, best = w;

@@ -2,10 +2,14 @@
 
 #include "App_Fsrs.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The parameters cannot be fitted to these reviews: the message says why, for the user.
@@ -54,6 +58,29 @@ struct TFsrsFit
     TKind Kind = TKind::Defaults;
     // What was done, as a sentence for the user.
     std::string Note;
+};
+
+// Runs one piece of work on a second core while the caller runs another; both on the caller's
+// thread when there is one core.
+class TSecondThread
+{
+public:
+    TSecondThread();
+    ~TSecondThread();
+    TSecondThread(const TSecondThread&) = delete;
+    TSecondThread& operator=(const TSecondThread&) = delete;
+
+    // Returns when both are done.
+    void Run(const std::function<void()>& there, const std::function<void()>& here);
+
+private:
+    void Loop();
+
+    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    const std::function<void()>* FJob = nullptr;
+    bool FStop = false;
 };
 
 // Fits the 21 FSRS-6 parameters to a learner's reviews as the FSRS reference optimizer does
@@ -109,7 +136,9 @@ private:
                                     std::vector<double>& itemWeights) const;
     std::vector<TBatch> ItemBatches(const std::vector<int>& items) const;
     double BatchLoss(const TBatch& batch, const std::vector<double>& itemWeights,
-                     const TFsrsWeights& w, double* gradient) const;
+                     const TFsrsWeights& w, double* gradient, TSecondThread& second) const;
+    double ColumnsLoss(std::span<const TCardColumn> cards, const std::vector<double>& itemWeights,
+                       const TFsrsWeights& w, double* gradient) const;
     std::vector<int> FilterOutliers(std::vector<int>& initial) const;
     TFsrsWeights Train(const std::vector<int>& training, const TFsrsWeights& start,
                        const TProgress& progress) const;

@@ -1,13 +1,17 @@
 // Simulates learners whose memory follows known parameters, drilled as the program drills them
-// (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), and fits parameters
-// to their reviews with our optimizer and with the reference's computeParameters. Both fits are
-// evaluated by the reference's own evaluate on the same items.
-// Usage: node OptimizerCheck.js <optimizer driver> <folder where the packages are installed>
+// (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), writes their record,
+// and fits parameters to it with the whole program (orvanta --optimize) and with the reference's
+// computeParameters. The record's review export must reach the reference's converter whole, and
+// both fits are evaluated by the reference's own evaluate on the items it converted.
+// Usage: node OptimizerCheck.js <orvanta> <record writer> <folder where the packages are installed>
+// Run with TZ=UTC: the record's learning days and the converter's must be the same days.
 'use strict';
 const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 
-const [driver, folder] = process.argv.slice(2);
+const [program, writer, folder] = process.argv.slice(2);
 const modules = path.join(folder, 'node_modules');
 const { FSRSAlgorithm, generatorParameters } = require(path.join(modules, 'ts-fsrs'));
 const binding = require(path.join(modules, '@open-spaced-repetition', 'binding'));
@@ -86,37 +90,55 @@ function items(reviews) {
     return result;
 }
 
-function ours(reviews) {
-    const input = reviews.map((r) => r.join(' ')).join('\n') + '\n';
+function run(command, args, input) {
     const started = process.hrtime.bigint();
-    const run = spawnSync(driver, { input, encoding: 'utf8', maxBuffer: 1 << 26 });
-    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-    if (run.status !== 0) throw new Error(`The driver failed (${run.status}): ${run.stderr}`);
-    return { weights: run.stdout.split('\n')[0].split(',').map(Number), seconds };
+    const result = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 26 });
+    if (result.status !== 0)
+        throw new Error(`${path.basename(command)} failed (${result.status}): ${result.stderr}`);
+    return { output: result.stdout, seconds: Number(process.hrtime.bigint() - started) / 1e9 };
 }
 
-async function check(cards, days, seed) {
+// The items the converter made from the export, and ours, as texts in the same order.
+function sameItems(converted, expected) {
+    const text = (list) => list.map((item) => item.reviews.map((r) => `${r.rating}/${r.deltaT}`).join(' ')).sort();
+    const a = text(converted);
+    const b = text(expected);
+    return a.length === b.length && a.every((item, i) => item === b[i]);
+}
+
+async function check(cards, days, seed, temp) {
     const reviews = simulate(cards, days, seed);
-    const set = items(reviews);
-    const mine = ours(reviews);
+    const record = path.join(temp, `Progress-${seed}.db`);
+    const csv = path.join(temp, `reviews-${seed}.csv`);
+    run(writer, [record, csv], reviews.map((r) => r.join(' ')).join('\n') + '\n');
+    const set = binding.convertCsvToFsrsItems(fs.readFileSync(csv), 4, 'UTC', () => 0);
+    const whole = sameItems(set, items(reviews));
+    const mine = run(program, ['--optimize', '--record', record]);
+    const weights = mine.output.split('\n')[0].split(',').map(Number);
     const started = process.hrtime.bigint();
     const theirs = await binding.computeParameters(set, { enableShortTerm: true, numRelearningSteps: 1 });
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-    const a = new binding.FSRSBinding(mine.weights).evaluate(set);
+    const a = new binding.FSRSBinding(weights).evaluate(set);
     const b = new binding.FSRSBinding(theirs).evaluate(set);
-    const pass = a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
-    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${set.length} items: ` +
+    const pass = whole && a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
+    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${set.length} items` +
+        `${whole ? '' : ' (the export lost reviews)'}: ` +
         `log loss ${a.logLoss.toFixed(5)} (reference ${b.logLoss.toFixed(5)}), ` +
         `RMSE(bins) ${a.rmseBins.toFixed(5)} (reference ${b.rmseBins.toFixed(5)}), ` +
         `fit ${mine.seconds.toFixed(2)} s (reference ${seconds.toFixed(2)} s)${pass ? '' : ': FAILED'}`);
-    if (!pass) console.log(`  ours ${mine.weights.join(',')}\n  reference ${theirs.join(',')}`);
+    if (!pass) console.log(`  ours ${weights.join(',')}\n  reference ${theirs.join(',')}`);
     return pass;
 }
 
 (async () => {
+    const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-optimizer-'));
     let failed = 0;
-    for (const [cards, days, seed] of [[2000, 365, 1], [2000, 730, 2], [8000, 365, 3], [8000, 730, 4]])
-        if (!(await check(cards, days, seed))) failed++;
+    try {
+        for (const [cards, days, seed] of [[2000, 365, 1], [2000, 730, 2], [8000, 365, 3], [8000, 730, 4]])
+            if (!(await check(cards, days, seed, temp))) failed++;
+    } finally {
+        fs.rmSync(temp, { recursive: true, force: true });
+    }
     process.exit(failed ? 1 : 0);
 })().catch((error) => {
     console.error(error);
