@@ -166,7 +166,7 @@ TEST_F(ProgressDialogTest, ChartsHaveNamesAndDescriptionsAndTablesReadRowByRow)
             const QStringList reviews = AccessibleRows(Dialog.GetTable(1));
             ASSERT_EQ(reviews.size(), 30);
             EXPECT_TRUE(reviews[1].startsWith("Yesterday, ")) << reviews[1].toStdString();
-            EXPECT_TRUE(reviews[1].endsWith("|1|0|0|1")) << reviews[1].toStdString();
+            EXPECT_TRUE(reviews[1].endsWith("|1|0|0|0|1")) << reviews[1].toStdString();
             EXPECT_EQ(AccessibleRows(Dialog.GetTable(2))[1], "1 to 3 days|1");
             EXPECT_EQ(AccessibleRows(Dialog.GetTable(3))[0].section('|', 0, 2), "Question 0|2|8.0");
             EXPECT_EQ(AccessibleText(Dialog.GetTable(3), QAccessible::Name), "Hardest cards table");

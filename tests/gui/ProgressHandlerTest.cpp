@@ -138,14 +138,11 @@ TEST_F(ProgressHandlerTest, ExportWritesBothDirectionsAfterAskingForTheFile)
     ASSERT_EQ(Desktop.FileDialogs.size(), 1u);
     EXPECT_EQ(Desktop.FileDialogs[0].FileName, "Capitals reviews.csv");
     EXPECT_TRUE(Desktop.FileDialogs[0].OverwritePrompt);
-    const std::vector<TCardKey> keys = Keys();
+    // Cards are numbered in the order of their first reviews.
     const std::string expected =
-        "card_id,review_time,review_rating,review_state,review_duration\r\n" +
-        std::to_string(TReviewExport::CardId(keys[0], false)) + "," + std::to_string(Noon(1)) +
-        ",3,0,3000\r\n" + std::to_string(TReviewExport::CardId(keys[0], false)) + "," +
-        std::to_string(Noon(5)) + ",3,2,2000\r\n" +
-        std::to_string(TReviewExport::CardId(keys[2], true)) + "," + std::to_string(Noon(9)) +
-        ",1,0,9000\r\n";
+        "card_id,review_time,review_rating,review_state,review_duration\r\n1," +
+        std::to_string(Noon(1)) + ",3,0,3000\r\n1," + std::to_string(Noon(5)) + ",3,2,2000\r\n2," +
+        std::to_string(Noon(9)) + ",1,0,9000\r\n";
     EXPECT_EQ(TTempFolder::Read(target), expected);
     // Cancelled: nothing asked of the record, nothing written.
     Desktop.OnFileDialog = nullptr;
