@@ -29,10 +29,8 @@ struct TSetColour
 };
 
 const TSetColour SetColours[] = {
-    {"Again", "#c62828", "#ff8a80"},
-    {"Hard", "#b26a00", "#ffd180"},
-    {"Good", "#2e7d32", "#b9f6ca"},
-    {"Easy", "#6a1b9a", "#ea80fc"},
+    {"Again", "#c62828", "#ff8a80"}, {"Hard", "#b26a00", "#ffd180"},
+    {"Good", "#2e7d32", "#b9f6ca"},  {"Easy", "#6a1b9a", "#ea80fc"},
     {"Cards", "#1565c0", "#82b1ff"},
 };
 

@@ -84,6 +84,7 @@ void TProgressHandler::ShowProgress()
     request.CardText = [this](int index) { return CardText(index); };
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };
+    request.RecordFileName = progress.GetRecord()->GetFileName();
     TAppProgressDialog& dialog = *GetAppProgressDialog();
     dialog.Request = std::move(request);
     if (FWindowWidth > 0 && FWindowHeight > 0)

@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [program, writer, folder] = process.argv.slice(2);
+const [program, writer, folder] = require.main === module ? process.argv.slice(2) : [null, null, process.env.ORVANTA_NPM_FOLDER];
 const modules = path.join(folder, 'node_modules');
 const { FSRSAlgorithm, generatorParameters } = require(path.join(modules, 'ts-fsrs'));
 const binding = require(path.join(modules, '@open-spaced-repetition', 'binding'));
@@ -130,7 +130,9 @@ async function check(cards, days, seed, temp) {
     return pass;
 }
 
-(async () => {
+module.exports = { simulate, run };
+
+if (require.main === module) (async () => {
     const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-optimizer-'));
     let failed = 0;
     try {

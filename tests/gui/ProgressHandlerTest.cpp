@@ -4,17 +4,20 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
+#include "App_OptimizeDialog.h"
 #include "App_ProgressDialog.h"
 #include "App_ProgressHandler.h"
 #include "App_ProgressRecord.h"
 #include "App_ProgressTableView.h"
 #include "App_ReviewExport.h"
+
 #include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
 #include "TestMainView.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_inifiles.h"
+#include <QPushButton>
 
 #include <QAction>
 #include <QDateTime>
@@ -103,6 +106,27 @@ TEST_F(ProgressHandlerTest, TheWindowCountsWhatTheExamsDueListCounts)
     }
     Show([](TAppProgressDialog& dialog)
          { EXPECT_EQ(dialog.GetCountTexts()[6], "Retried at least once: 1"); });
+}
+
+TEST_F(ProgressHandlerTest, OptimizeRunsBesideTheWindowAndSaysWhyItKeepsTheParameters)
+{
+    Drill();
+    Show(
+        [](TAppProgressDialog& dialog)
+        {
+            ASSERT_TRUE(dialog.GetOptimizeButton()->isEnabled());
+            EXPECT_EQ(dialog.GetOptimizeButton()->text(), "&Optimize...");
+            dialog.GetOptimizeButton()->click();
+            TAppOptimizeDialog* optimize = dialog.GetOptimizeDialog();
+            EXPECT_FALSE(optimize->isModal());
+            optimize->WaitForResult();
+            EXPECT_EQ(optimize->GetResultText(),
+                      "With 0 reviews to learn from (at least 8 are needed), the default "
+                      "parameters are kept. The parameters in use are kept.");
+            EXPECT_TRUE(dialog.isEnabled());
+            optimize->close();
+        });
+    EXPECT_EQ(Record().Weights(), TFsrs::DefaultWeights);
 }
 
 TEST_F(ProgressHandlerTest, HardestCardsNameThePageAskedAndCopyTheCard)
