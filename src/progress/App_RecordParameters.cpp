@@ -4,6 +4,8 @@
 #include "App_ProgressRecord.h"
 #include "Tovi_sqlite.h"
 
+#include <QDateTime>
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -27,14 +29,21 @@ std::string Quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-std::string WeightsText(const TFsrsWeights& weights)
+// Comma-separated, with that many decimals (none: every digit the number has, on one line;
+// else seven to a line).
+std::string WeightsText(const TFsrsWeights& weights, int decimals = -1)
 {
     std::string text;
-    for (const double weight : weights)
+    for (std::size_t i = 0; i < weights.size(); ++i)
     {
         char number[32];
-        std::snprintf(number, sizeof number, "%.17g", weight);
-        text += (text.empty() ? "" : ",") + std::string(number);
+        if (decimals < 0)
+            std::snprintf(number, sizeof number, "%.17g", weights[i]);
+        else
+            std::snprintf(number, sizeof number, "%.*f", decimals, weights[i]);
+        if (i > 0)
+            text += decimals < 0 ? "," : i % 7 == 0 ? ",\n" : ", ";
+        text += number;
     }
     return text;
 }
@@ -139,6 +148,28 @@ TRecordParameters::~TRecordParameters() = default;
 void TRecordParameters::Fail(const std::string& what) const
 {
     throw EProgressError("The program could not use the record " + Quoted(FFileName) + ": " + what);
+}
+
+std::string TRecordParameters::Describe(const std::string& fileName)
+{
+    std::error_code missing;
+    if (!std::filesystem::exists(fileName, missing))
+        return "FSRS-6's default parameters (there is no record yet):\n" +
+               WeightsText(TFsrs::DefaultWeights, 4);
+    try
+    {
+        const auto kept = TRecordParameters(fileName).Read();
+        if (!kept)
+            return "FSRS-6's default parameters:\n" + WeightsText(TFsrs::DefaultWeights, 4);
+        const QString day =
+            QDateTime::fromMSecsSinceEpoch(kept->Fitted).date().toString(Qt::ISODate);
+        return "Fitted on " + day.toStdString() + " to " + std::to_string(kept->Reviews) +
+               " reviews:\n" + WeightsText(kept->Weights, 4);
+    }
+    catch (const EError& error)
+    {
+        return error.what();
+    }
 }
 
 std::optional<TFittedParameters> TRecordParameters::Read(sqlite3* database)

@@ -44,6 +44,10 @@ public:
     TRecordParameters(const TRecordParameters&) = delete;
     TRecordParameters& operator=(const TRecordParameters&) = delete;
 
+    // The parameters the record's exams use, with when and on how many reviews they were
+    // fitted, as a text for the user; what went wrong when the record cannot be read.
+    static std::string Describe(const std::string& fileName);
+
     // The parameters kept; none when the record uses the defaults.
     std::optional<TFittedParameters> Read() const;
     // The parameters kept in the database, or the defaults; a set that cannot be used counts

@@ -6,6 +6,7 @@
 #include "App_ImportHandler.h"
 #include "App_MediaView.h"
 #include "App_ProgressHandler.h"
+#include "App_RecordParameters.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
 #include "App_ToolsHandler.h"
@@ -556,11 +557,16 @@ void TAppMainForm::BindOtherActions()
             TProgressOptions progress = file->GetProgressOptions();
             options.Record = progress.Record;
             options.TargetRecall = progress.TargetRecall;
+            const std::string& record = file->GetProgress().GetRecordFileName();
+            options.MemoryParameters = TRecordParameters::Describe(record);
+            options.ResetParameters = false;
             tools->SetOptions(options);
             tools->EditOptions();
             progress.Record = tools->GetOptions().Record;
             progress.TargetRecall = tools->GetOptions().TargetRecall;
             file->SetProgressOptions(progress);
+            if (tools->GetOptions().ResetParameters)
+                TRecordParameters(record).Reset();
         },
         [tools] { return tools->CanEditOptions(); });
     BindOperation(FileImportAction, FImportHandler.get(), &TImportHandler::Import,
