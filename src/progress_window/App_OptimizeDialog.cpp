@@ -52,10 +52,13 @@ TAppOptimizeDialog::TAppOptimizeDialog(QWidget* parent) : QDialog(parent)
     connect(FTimer, &QTimer::timeout, this, &TAppOptimizeDialog::ShowProgress);
 }
 
+// Stops a fit that still runs; nothing is told, as the window it belongs to goes too.
 TAppOptimizeDialog::~TAppOptimizeDialog()
 {
     FCancel = true;
-    WaitForResult();
+    if (FWorker)
+        FWorker->wait();
+    delete FWorker;
 }
 
 void TAppOptimizeDialog::Start(const std::string& recordFileName)
