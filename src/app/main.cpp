@@ -2,6 +2,7 @@
 #include "App_ErrorBox.h"
 #include "App_ImportOption.h"
 #include "App_MainForm.h"
+#include "App_OptimizeOption.h"
 #include "App_Product.h"
 #include "Tovi_files.h"
 #include "Tovi_quitsignals.h"
@@ -31,13 +32,17 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
 
 int main(int argc, char* argv[])
 {
-    // Help, version, mistakes and an import need no display, so the command line is read first.
+    // Help, version, mistakes, an import and a fit need no display, so the command line is read
+    // first.
     TCommandLine commandLine(ProductName, ProductVersion);
     TImportOption::AddTo(commandLine);
+    TOptimizeOption::AddTo(commandLine);
     commandLine.Parse(TCommandLine::Arguments(argc, argv));
     if (const auto status = commandLine.Respond(std::cout, std::cerr))
         return *status;
     if (const auto status = TImportOption::Execute(commandLine, std::cout, std::cerr))
+        return *status;
+    if (const auto status = TOptimizeOption::Execute(commandLine, std::cout, std::cerr))
         return *status;
     // The toolkit sees only the program's name: a deck given after "--" must not be taken
     // for one of its own options.

@@ -7,18 +7,14 @@
 
 namespace
 {
-// The default parameters w0..w20 of FSRS-6.
-constexpr std::array<double, 21> W = {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194,
-                                      0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
-                                      1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
-constexpr double Decay = -W[20];
 // The first stability of a grade is at least this.
 constexpr double MinFirstStability = 0.1;
+constexpr int Easy = 4;
 
-// The grade as the formulas count it; a value outside the three counts as the nearest.
+// The grade as the formulas count it; a value outside the four counts as the nearest.
 int GradeNumber(TGrade grade)
 {
-    return std::clamp(static_cast<int>(grade), 1, 3);
+    return std::clamp(static_cast<int>(grade), 1, Easy);
 }
 
 // Math.round: the nearest integer, halves upwards.
@@ -39,56 +35,6 @@ double Round8(double value)
 double ClampStability(double stability)
 {
     return std::clamp(stability, TFsrs::MinStability, TFsrs::MaxStability);
-}
-
-// F in R = (1 + F t / S)^Decay, chosen so that R is 0.9 when t = S.
-double Factor()
-{
-    static const double factor = Round8(std::exp(std::log(0.9) / Decay) - 1);
-    return factor;
-}
-
-// Difficulty after a first review with the grade (4 is Easy), before the clamp.
-double FirstDifficulty(int grade)
-{
-    return Round8(W[4] - std::exp((grade - 1) * W[5]) + 1);
-}
-
-double NextDifficulty(double difficulty, int grade)
-{
-    constexpr int Easy = 4;
-    const double delta = -W[6] * (grade - 3);
-    const double damped = difficulty + Round8(delta * (10 - difficulty) / 9);
-    const double reverted = Round8(W[7] * FirstDifficulty(Easy) + (1 - W[7]) * damped);
-    return std::clamp(reverted, TFsrs::MinDifficulty, TFsrs::MaxDifficulty);
-}
-
-// A review on the day of the one before: recall has not yet fallen, so the change is small.
-double ShortTermStability(double stability, int grade)
-{
-    const double growth = std::pow(stability, -W[19]) * std::exp(W[17] * (grade - 3 + W[18]));
-    // Hard and Good never lower stability on the same day.
-    const double masked = grade >= 2 ? std::max(growth, 1.0) : growth;
-    return Round8(ClampStability(stability * masked));
-}
-
-double LapseStability(const TMemoryState& state, double recall)
-{
-    const double forgotten = Round8(ClampStability(W[11] * std::pow(state.Difficulty, -W[12]) *
-                                                   (std::pow(state.Stability + 1, W[13]) - 1) *
-                                                   std::exp((1 - recall) * W[14])));
-    const double floor = Round8(state.Stability / std::exp(W[17] * W[18]));
-    return std::min(std::max(floor, TFsrs::MinStability), forgotten);
-}
-
-double RecallStability(const TMemoryState& state, double recall, int grade)
-{
-    constexpr int Hard = 2;
-    const double penalty = grade == Hard ? W[15] : 1;
-    const double s = state.Stability;
-    return Round8(
-        ClampStability(s * (1 + std::exp(W[8]) * (11 - state.Difficulty) * std::pow(s, -W[9]) *
-                                    (std::exp((1 - recall) * W[10]) - 1) * penalty)));
 }
 
 // The first number of the Alea generator the reference fuzzes with, seeded with a text.
@@ -144,18 +90,106 @@ std::uint64_t BigEndian64(const unsigned char* bytes)
 }
 } // namespace
 
-TFsrs::TFsrs(double targetRecall)
-    : FTargetRecall(std::isnan(targetRecall)
+TFsrs::TFsrs(double targetRecall, const TFsrsWeights& weights)
+    : FW(Clip(AreFinite(weights) ? weights : DefaultWeights)), FDecay(-FW[20]),
+      // F in R = (1 + F t / S)^Decay, chosen so that R is 0.9 when t = S.
+      FFactor(Round8(std::exp(std::log(0.9) / FDecay) - 1)),
+      FTargetRecall(std::isnan(targetRecall)
                         ? 0.9
                         : std::clamp(targetRecall, MinTargetRecall, MaxTargetRecall)),
-      FIntervalModifier(Round8((std::pow(FTargetRecall, 1 / Decay) - 1) / Factor()))
+      FIntervalModifier(Round8((std::pow(FTargetRecall, 1 / FDecay) - 1) / FFactor))
 {
+}
+
+TFsrsWeights TFsrs::Clip(const TFsrsWeights& weights)
+{
+    struct TRange
+    {
+        double Min, Max;
+    };
+    constexpr double MaxFirstStability = 100;
+    // w17 and w18 may reach 2 with a single relearning step; w19 is above 0 with same-day
+    // reviews on.
+    constexpr TRange Ranges[] = {{MinStability, MaxFirstStability},
+                                 {MinStability, MaxFirstStability},
+                                 {MinStability, MaxFirstStability},
+                                 {MinStability, MaxFirstStability},
+                                 {MinDifficulty, MaxDifficulty},
+                                 {0.001, 4},
+                                 {0.001, 4},
+                                 {0.001, 0.75},
+                                 {0, 4.5},
+                                 {0, 0.8},
+                                 {0.001, 3.5},
+                                 {0.001, 5},
+                                 {0.001, 0.25},
+                                 {0.001, 0.9},
+                                 {0, 4},
+                                 {0, 1},
+                                 {1, 6},
+                                 {0, 2},
+                                 {0, 2},
+                                 {0.01, 0.8},
+                                 {0.1, 0.8}};
+    TFsrsWeights clipped;
+    for (std::size_t i = 0; i < clipped.size(); ++i)
+        clipped[i] = std::clamp(weights[i], Ranges[i].Min, Ranges[i].Max);
+    return clipped;
+}
+
+bool TFsrs::AreFinite(const TFsrsWeights& weights)
+{
+    return std::all_of(weights.begin(), weights.end(),
+                       [](double weight) { return std::isfinite(weight); });
+}
+
+// Difficulty after a first review with the grade, before the clamp.
+double TFsrs::FirstDifficulty(int grade) const
+{
+    return Round8(FW[4] - std::exp((grade - 1) * FW[5]) + 1);
+}
+
+double TFsrs::NextDifficulty(double difficulty, int grade) const
+{
+    const double delta = -FW[6] * (grade - 3);
+    const double damped = difficulty + Round8(delta * (10 - difficulty) / 9);
+    const double reverted = Round8(FW[7] * FirstDifficulty(Easy) + (1 - FW[7]) * damped);
+    return std::clamp(reverted, MinDifficulty, MaxDifficulty);
+}
+
+// A review on the day of the one before: recall has not yet fallen, so the change is small.
+double TFsrs::ShortTermStability(double stability, int grade) const
+{
+    const double growth = std::pow(stability, -FW[19]) * std::exp(FW[17] * (grade - 3 + FW[18]));
+    // Hard, Good and Easy never lower stability on the same day.
+    const double masked = grade >= 2 ? std::max(growth, 1.0) : growth;
+    return Round8(ClampStability(stability * masked));
+}
+
+double TFsrs::LapseStability(const TMemoryState& state, double recall) const
+{
+    const double forgotten = Round8(ClampStability(FW[11] * std::pow(state.Difficulty, -FW[12]) *
+                                                   (std::pow(state.Stability + 1, FW[13]) - 1) *
+                                                   std::exp((1 - recall) * FW[14])));
+    const double floor = Round8(state.Stability / std::exp(FW[17] * FW[18]));
+    return std::min(std::max(floor, MinStability), forgotten);
+}
+
+double TFsrs::RecallStability(const TMemoryState& state, double recall, int grade) const
+{
+    constexpr int Hard = 2;
+    const double penalty = grade == Hard ? FW[15] : 1;
+    const double bonus = grade == Easy ? FW[16] : 1;
+    const double s = state.Stability;
+    return Round8(
+        ClampStability(s * (1 + std::exp(FW[8]) * (11 - state.Difficulty) * std::pow(s, -FW[9]) *
+                                    (std::exp((1 - recall) * FW[10]) - 1) * penalty * bonus)));
 }
 
 TMemoryState TFsrs::First(TGrade grade) const
 {
     const int g = GradeNumber(grade);
-    return {std::max(W[g - 1], MinFirstStability),
+    return {std::max(FW[g - 1], MinFirstStability),
             std::clamp(FirstDifficulty(g), MinDifficulty, MaxDifficulty)};
 }
 
@@ -181,7 +215,7 @@ double TFsrs::Recall(const TMemoryState& state, double elapsedDays) const
         return 0;
     // Also takes NaN for the same day.
     const double days = elapsedDays > 0 ? elapsedDays : 0;
-    return Round8(std::pow(1 + Factor() * days / state.Stability, Decay));
+    return Round8(std::pow(1 + FFactor * days / state.Stability, FDecay));
 }
 
 int TFsrs::Interval(double stability) const

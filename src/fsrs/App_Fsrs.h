@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The grades a review can earn; the numbers are those the memory model computes with.
@@ -7,8 +8,13 @@ enum class TGrade
 {
     Again = 1,
     Hard = 2,
-    Good = 3
+    Good = 3,
+    Easy = 4
 };
+
+// The 21 parameters w0..w20 of FSRS-6: w0..w3 the first stability of each grade, w4..w7
+// difficulty, w8..w16 stability after a review, w17..w19 same-day reviews, w20 the decay.
+using TFsrsWeights = std::array<double, 21>;
 
 // What the learner's memory of one card is believed to be: stability in days (the time until
 // recall falls to 90%) and difficulty from 1 (easy) to 10 (hard). Zero for a card never seen.
@@ -25,11 +31,11 @@ struct TFuzzRange
     int Max = 0;
 };
 
-// The FSRS-6 memory model with its default parameters, computed step for step as ts-fsrs 5.4.2
-// computes it (with short-term reviews on): the same formulas, the same clamps and the same
-// rounding of recall, interval factor, stability and difficulty to 8 decimals, so that a
-// history gives the same state here as there. Pure arithmetic: no clock, no state of its own
-// beyond the target recall.
+// The FSRS-6 memory model with a set of parameters (by default FSRS-6's own), computed step for
+// step as ts-fsrs 5.4.2 computes it (with short-term reviews on and one relearning step): the same
+// formulas, the same clamps and the same rounding of recall, interval factor, stability and
+// difficulty to 8 decimals, so that a history gives the same state here as there. Pure arithmetic:
+// no clock, no state of its own beyond the target recall.
 class TFsrs
 {
 public:
@@ -41,13 +47,24 @@ public:
     static constexpr double MinTargetRecall = 0.70;
     static constexpr double MaxTargetRecall = 0.99;
 
+    static constexpr TFsrsWeights DefaultWeights = {
+        0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
+        1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+
     // The recall the intervals aim at, clamped to [0.70, 0.99]; a value that is not a number
-    // gives the default 0.9.
-    explicit TFsrs(double targetRecall = 0.9);
+    // gives the default 0.9. The weights are clipped to their ranges; a set holding a value
+    // that is not finite gives the defaults.
+    explicit TFsrs(double targetRecall = 0.9, const TFsrsWeights& weights = DefaultWeights);
 
     double GetTargetRecall() const { return FTargetRecall; }
+    const TFsrsWeights& GetWeights() const { return FW; }
 
-    // The state after the first review of a card. Here and in Next a grade outside the three
+    // Each weight brought into the range the optimizer and the scheduler allow it (with
+    // short-term reviews on and one relearning step).
+    static TFsrsWeights Clip(const TFsrsWeights& weights);
+    static bool AreFinite(const TFsrsWeights& weights);
+
+    // The state after the first review of a card. Here and in Next a grade outside the four
     // counts as the nearest of them.
     TMemoryState First(TGrade grade) const;
     // The state after a later review, elapsedDays whole days after the one before (0: the
@@ -74,6 +91,15 @@ public:
     static std::uint64_t FuzzSeed(const unsigned char* key16, int reps);
 
 private:
+    double FirstDifficulty(int grade) const;
+    double NextDifficulty(double difficulty, int grade) const;
+    double ShortTermStability(double stability, int grade) const;
+    double LapseStability(const TMemoryState& state, double recall) const;
+    double RecallStability(const TMemoryState& state, double recall, int grade) const;
+
+    TFsrsWeights FW;
+    double FDecay;
+    double FFactor;
     double FTargetRecall;
     double FIntervalModifier;
 };

@@ -5,6 +5,8 @@
 #include "ui_App_ToolsDialog.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +25,7 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::AppToolsDialog>())
 {
     FUi->setupUi(this);
+    CreateParameterControls();
     ApplyDesignSize(*this, {431, 161});
     // The box's own editor is what a screen reader meets.
     FUi->TargetRecallSpinBox->findChild<QLineEdit*>()->setAccessibleName(
@@ -46,10 +49,32 @@ bool TAppToolsDialog::Execute()
     return true;
 }
 
+// The memory model's parameters below the record's options: shown, and reset on request.
+void TAppToolsDialog::CreateParameterControls()
+{
+    auto* layout = static_cast<QGridLayout*>(FUi->ProgressGroupBox->layout());
+    FParameters = new QLabel(this);
+    FParameters->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FParameters->setAccessibleName(QStringLiteral("Memory model parameters"));
+    FResetButton = new QPushButton(QStringLiteral("Reset to &defaults"), this);
+    FResetButton->setAutoDefault(false);
+    const int row = layout->rowCount();
+    layout->addWidget(FParameters, row, 0, 1, layout->columnCount());
+    layout->addWidget(FResetButton, row + 1, 0, Qt::AlignLeft);
+    connect(FResetButton, &QPushButton::clicked, this,
+            [this]
+            {
+                FReset = true;
+                FParameters->setText(
+                    QStringLiteral("FSRS-6's default parameters are used once you press OK."));
+                FResetButton->setEnabled(false);
+            });
+}
+
 TToolsOptions TAppToolsDialog::GetOptions() const
 {
     return TToolsOptions{GetEditorFile(), FUi->RecordCheckBox->isChecked(),
-                         FUi->TargetRecallSpinBox->value()};
+                         FUi->TargetRecallSpinBox->value(), FMemoryParameters, FReset};
 }
 
 void TAppToolsDialog::SetOptions(const TToolsOptions& options)
@@ -57,6 +82,15 @@ void TAppToolsDialog::SetOptions(const TToolsOptions& options)
     SetEditorFile(options.EditorFile);
     FUi->RecordCheckBox->setChecked(options.Record);
     FUi->TargetRecallSpinBox->setValue(options.TargetRecall);
+    FMemoryParameters = options.MemoryParameters;
+    FReset = options.ResetParameters;
+    FParameters->setText(QString::fromStdString(options.MemoryParameters));
+    FResetButton->setEnabled(!FReset && options.MemoryParameters.rfind("Fitted", 0) == 0);
+}
+
+QPushButton* TAppToolsDialog::GetResetButton() const
+{
+    return FResetButton;
 }
 
 std::string TAppToolsDialog::GetEditorFile() const

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+class QLabel;
+class QPushButton;
+
 namespace Ui
 {
 class AppToolsDialog;
@@ -32,13 +35,19 @@ public:
     void SetOptions(const TToolsOptions& options);
     std::string GetEditorFile() const;
     void SetEditorFile(const std::string& editorFile);
+    QPushButton* GetResetButton() const;
 
 private:
+    void CreateParameterControls();
     // The "..." button: browse for the editor program.
     void Field13Click();
 
     std::unique_ptr<Ui::AppToolsDialog> FUi;
     TFileDialogRequest FBrowseDialog;
+    QLabel* FParameters = nullptr;
+    QPushButton* FResetButton = nullptr;
+    std::string FMemoryParameters;
+    bool FReset = false;
 };
 
 // The one Options dialog, created on first use; it lives until the program ends.

@@ -13,6 +13,10 @@ struct TToolsOptions
     // The learner's record, kept by the file handler and only edited here.
     bool Record = true;
     int TargetRecall = 90; // percent, 70 to 99
+    // The memory model's parameters as the record keeps them, shown only; ResetParameters asks
+    // for the defaults back.
+    std::string MemoryParameters = "";
+    bool ResetParameters = false;
     bool operator==(const TToolsOptions&) const = default;
 };
 

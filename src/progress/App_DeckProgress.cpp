@@ -216,9 +216,9 @@ std::vector<TOrderedKey> TDeckProgress::KeyOrder() const
 std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool reversed,
                                                         int targetRecall)
 {
-    auto recorder =
-        std::make_unique<TProgressRecorder>(IsKept() ? FQueue : nullptr, FKeys, FDeckFileName,
-                                            reversed, TFsrs(targetRecall / 100.0), FClock);
+    const TFsrs fsrs(targetRecall / 100.0, IsKept() ? FRecord->Weights() : TFsrs::DefaultWeights);
+    auto recorder = std::make_unique<TProgressRecorder>(IsKept() ? FQueue : nullptr, FKeys,
+                                                        FDeckFileName, reversed, fsrs, FClock);
     recorder->Watch(exam);
     return recorder;
 }

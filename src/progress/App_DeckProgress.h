@@ -70,6 +70,7 @@ public:
     std::unique_ptr<TProgressRecorder> Watch(TExam& exam, bool reversed, int targetRecall);
     std::int64_t Now() const { return FClock(); }
     TProgressRecord* GetRecord() const { return FRecord.get(); }
+    const std::string& GetRecordFileName() const { return FRecordFileName; }
     // The open deck's card keys, made once in the background when the deck was set; waits
     // for them when they are not ready yet.
     const TSharedKeys& Keys() const { return FKeys.get(); }

@@ -1,5 +1,6 @@
 #include "App_ProgressRecord.h"
 
+#include "App_RecordParameters.h"
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
@@ -307,7 +308,7 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
         const auto deck = rows.Blob(8);
         row.Id = rows.Integer(0);
         row.Reversed = reversed;
-        row.Grade = static_cast<TGrade>(std::clamp<std::int64_t>(rows.Integer(2), 1, 3));
+        row.Grade = static_cast<TGrade>(std::clamp<std::int64_t>(rows.Integer(2), 1, 4));
         row.ElapsedDays = static_cast<int>(rows.Integer(3));
         row.Duration = rows.Integer(4);
         row.Memory = {rows.Real(5), rows.Real(6)};
@@ -316,6 +317,18 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
         reviews.push_back(std::move(row));
     }
     return reviews;
+}
+
+TFsrsWeights TProgressRecord::Weights() const
+{
+    try
+    {
+        return TRecordParameters::Read(FDatabase->Handle()).value_or(TFittedParameters{}).Weights;
+    }
+    catch (const ESqliteError&)
+    {
+        return TFsrs::DefaultWeights;
+    }
 }
 
 TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGrade grade,

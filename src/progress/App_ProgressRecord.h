@@ -121,6 +121,10 @@ public:
     // The reviews of these cards in that direction, oldest first.
     std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, bool reversed) const;
 
+    // The memory model's parameters kept in the record; the defaults when none are kept or
+    // they cannot be read.
+    TFsrsWeights Weights() const;
+
     // Grades the card now, schedules it and commits the review. Raises EProgressError.
     TRecordedReview Review(const TCardKey& key, bool reversed, TGrade grade, std::int64_t now,
                            std::int64_t duration, const std::string& deck, const TFsrs& fsrs);

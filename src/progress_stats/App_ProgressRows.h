@@ -23,7 +23,7 @@ struct TReviewEntry
     std::int64_t Id = 0; // Unix ms of the review, made unique
     TCardKey Key{};
     bool Reversed = false;
-    int Grade = 0; // 1 again, 2 hard, 3 good
+    int Grade = 0; // 1 again, 2 hard, 3 good, 4 easy
     int ElapsedDays = 0;
     std::int64_t Duration = 0; // ms from question to answer
     double Stability = 0;

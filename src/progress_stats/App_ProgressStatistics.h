@@ -66,7 +66,7 @@ public:
     static constexpr int ForecastDays = 30;
     static constexpr int HistoryDays = 30;
     static constexpr int HardestCount = 20;
-    static constexpr int Grades = 3;
+    static constexpr int Grades = 4;
     static constexpr double KnownStability = 21;
     // Upper bounds in days of the stability classes; the last class has none.
     static constexpr std::array<double, 7> StabilityBounds = {1, 3, 7, 21, 90, 365, 1095};

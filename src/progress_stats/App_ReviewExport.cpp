@@ -6,14 +6,26 @@
 #include "Tovi_wholefiles.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 
-std::int64_t TReviewExport::CardId(const TCardKey& key, bool reversed)
+namespace
 {
-    // 61 bits of the key, one of the direction, and one added: from 1 to 2^62.
-    return static_cast<std::int64_t>(
-        ((TOrderedKey::Of(key.data()).High >> 3) << 1 | (reversed ? 1 : 0)) + 1);
-}
+// Where a card stands in its history, as the optimizer reads the export.
+enum TReviewState
+{
+    New = 0,
+    Learning = 1,
+    Review = 2,
+    Relearning = 3
+};
+
+struct TCardHistory
+{
+    std::int64_t Id = 0;
+    int FirstDay = 0;
+    bool Lapsed = false; // an Again on a later day, not yet passed
+};
+} // namespace
 
 std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZone& zone)
 {
@@ -23,16 +35,27 @@ std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZo
                      [](const TReviewEntry& left, const TReviewEntry& right)
                      { return left.Id < right.Id; });
     const TLearningDays days(reviews.empty() ? 0 : reviews.back().Id, zone);
-    std::unordered_map<std::int64_t, int> lastDay; // card id to the day of its last review
+    // By card and direction; numbered in the order of their first reviews.
+    std::map<std::pair<TCardKey, bool>, TCardHistory> cards;
     std::string text = std::string(Header) + "\r\n";
     for (const TReviewEntry& row : reviews)
     {
-        const std::int64_t id = CardId(row.Key, row.Reversed);
         const int day = days.DayOf(row.Id);
-        const auto [last, first] = lastDay.try_emplace(id, day);
-        const int state = first ? 0 : last->second == day ? 1 : 2;
-        last->second = day;
-        text += std::to_string(id) + ',' + std::to_string(row.Id) + ',' +
+        const auto [card, first] = cards.try_emplace(
+            {row.Key, row.Reversed}, TCardHistory{std::int64_t(cards.size()) + 1, day});
+        TCardHistory& history = card->second;
+        TReviewState state = Review;
+        if (first)
+            state = New;
+        else if (day == history.FirstDay)
+            state = Learning;
+        else if (history.Lapsed)
+            state = Relearning;
+        // Relearning lasts from an Again after the first day until the next pass.
+        constexpr int Again = 1;
+        if (day != history.FirstDay)
+            history.Lapsed = row.Grade == Again;
+        text += std::to_string(history.Id) + ',' + std::to_string(row.Id) + ',' +
                 std::to_string(row.Grade) + ',' + std::to_string(state) + ',' +
                 std::to_string(row.Duration) + "\r\n";
     }

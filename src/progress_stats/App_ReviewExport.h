@@ -16,12 +16,12 @@ public:
     static constexpr const char* Header =
         "card_id,review_time,review_rating,review_state,review_duration";
 
-    // A stable positive id below 2^63 from the key's first 61 bits and the direction, so that
-    // the two directions of a card are two cards.
-    static std::int64_t CardId(const TCardKey& key, bool reversed);
-    // The CSV text, lines ending in CR LF, reviews in time order. review_state is 0 for a
-    // card's first review, 1 for a review on the same day (from 04:00) as the one before it,
-    // 2 otherwise. Rows with impossible values are left out.
+    // The CSV text, lines ending in CR LF, reviews in time order. Each card in each direction
+    // is numbered 1, 2, ... in the order of its first review, so that the two directions of a
+    // card are two cards and no spreadsheet loses digits. review_state is 0 for a card's first
+    // review, 1 for its other reviews on that learning day (from 04:00), 3 (relearning) for
+    // those after an Again on a later day until the next pass, 2 otherwise; the optimizer's
+    // converter keeps a card's whole history only so. Rows with impossible values are left out.
     static std::string Text(std::vector<TReviewEntry> reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
     // Writes the text safely; false when the file could not be written.

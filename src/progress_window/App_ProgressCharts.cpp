@@ -29,9 +29,8 @@ struct TSetColour
 };
 
 const TSetColour SetColours[] = {
-    {"Again", "#c62828", "#ff8a80"},
-    {"Hard", "#b26a00", "#ffd180"},
-    {"Good", "#2e7d32", "#b9f6ca"},
+    {"Again", "#c62828", "#ff8a80"}, {"Hard", "#b26a00", "#ffd180"},
+    {"Good", "#2e7d32", "#b9f6ca"},  {"Easy", "#6a1b9a", "#ea80fc"},
     {"Cards", "#1565c0", "#82b1ff"},
 };
 
@@ -130,7 +129,7 @@ QChart* TProgressCharts::Forecast(const TProgressStatistics& statistics)
 QChart* TProgressCharts::Reviews(const TProgressStatistics& statistics)
 {
     auto* series = new QStackedBarSeries;
-    const char* const grades[] = {"Again", "Hard", "Good"};
+    const char* const grades[] = {"Again", "Hard", "Good", "Easy"};
     for (std::size_t grade = 0; grade < std::size(grades); ++grade)
     {
         // Newest first: the axis runs backwards, so that time runs from left to right.

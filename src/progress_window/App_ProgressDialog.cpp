@@ -1,6 +1,7 @@
 #include "App_ProgressDialog.h"
 
 #include "App_ErrorBox.h"
+#include "App_OptimizeDialog.h"
 #include "App_ProgressCharts.h"
 #include "App_ProgressTableView.h"
 #include "App_ProgressTables.h"
@@ -185,7 +186,14 @@ QWidget* TAppProgressDialog::CreateButtons()
         buttons->addButton(QStringLiteral("&Export Reviews..."), QDialogButtonBox::ActionRole);
     FForgetButton =
         buttons->addButton(QStringLiteral("&Forget This Deck..."), QDialogButtonBox::ActionRole);
+    FOptimizeButton =
+        buttons->addButton(QStringLiteral("&Optimize..."), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Fitted parameters change every card's memory, and so the figures.
+    FOptimizeDialog = new TAppOptimizeDialog(this);
+    connect(FOptimizeDialog, &TAppOptimizeDialog::Adopted, this, &TAppProgressDialog::Reload);
+    connect(FOptimizeButton, &QPushButton::clicked, this,
+            [this] { Run([this] { FOptimizeDialog->Start(Request.RecordFileName); }); });
     connect(FExportButton, &QPushButton::clicked, this,
             [this] { Run([this] { Request.ExportReviews(); }); });
     connect(FForgetButton, &QPushButton::clicked, this,
@@ -403,6 +411,7 @@ void TAppProgressDialog::UpdateControls()
     FDirection->setEnabled(idle);
     FExportButton->setEnabled(idle && Request.ExportReviews != nullptr);
     FForgetButton->setEnabled(idle && Request.ForgetDeck != nullptr);
+    FOptimizeButton->setEnabled(!Request.RecordFileName.empty());
 }
 
 QString TAppProgressDialog::GetStatusText() const

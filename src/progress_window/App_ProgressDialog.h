@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QThread;
+class TAppOptimizeDialog;
 class TProgressTableView;
 
 // What the Progress window shows and what its buttons do, set by its caller before Execute.
@@ -34,6 +35,8 @@ struct TProgressRequest
     // The two buttons' commands; they raise as handler operations do.
     std::function<void()> ExportReviews;
     std::function<void()> ForgetDeck;
+    // The record Optimize fits; empty: no Optimize.
+    std::string RecordFileName;
 };
 
 // The learner's progress in the open deck: counts, recall, three charts and a table for
@@ -68,6 +71,8 @@ public:
     QComboBox* GetDirection() const { return FDirection; }
     QPushButton* GetExportButton() const { return FExportButton; }
     QPushButton* GetForgetButton() const { return FForgetButton; }
+    QPushButton* GetOptimizeButton() const { return FOptimizeButton; }
+    TAppOptimizeDialog* GetOptimizeDialog() const { return FOptimizeDialog; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -98,6 +103,8 @@ private:
     std::vector<TProgressTableView*> FTables;
     QPushButton* FExportButton = nullptr;
     QPushButton* FForgetButton = nullptr;
+    QPushButton* FOptimizeButton = nullptr;
+    TAppOptimizeDialog* FOptimizeDialog = nullptr;
 
     QThread* FWorker = nullptr;
     std::optional<TProgressStatistics> FResult;

@@ -85,14 +85,16 @@ void TProgressHandler::ShowProgress()
     request.TargetRecall = FFiles->GetProgressOptions().TargetRecall / 100.0;
     // The deck's keys, shared with the exam's due list; the window's thread of computation
     // keeps them alive even if the deck closes meanwhile.
-    request.Compute = [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
-                       fsrs = TFsrs(request.TargetRecall)](bool reversed)
+    request.Compute =
+        [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
+         fsrs = TFsrs(request.TargetRecall, progress.GetRecord()->Weights())](bool reversed)
     { return TProgressReader(*record).Statistics(*keys, reversed, now, fsrs); };
     request.Question = [this, reversed = request.Reversed](int index)
     { return PageAsked(index, reversed); };
     request.CardText = [this](int index) { return CardText(index); };
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };
+    request.RecordFileName = progress.GetRecord()->GetFileName();
     TAppProgressDialog& dialog = *GetAppProgressDialog();
     dialog.Request = std::move(request);
     if (FWindowWidth > 0 && FWindowHeight > 0)

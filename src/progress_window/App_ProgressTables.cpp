@@ -70,7 +70,7 @@ QStandardItemModel* TProgressTables::Reviews(const TProgressStatistics& statisti
 {
     QStandardItemModel* model =
         Table({QStringLiteral("Day"), QStringLiteral("Again"), QStringLiteral("Hard"),
-               QStringLiteral("Good"), QStringLiteral("Total")},
+               QStringLiteral("Good"), QStringLiteral("Easy"), QStringLiteral("Total")},
               parent);
     // Newest first: today is what a learner looks for.
     for (int day = TProgressStatistics::HistoryDays - 1; day >= 0; --day)
@@ -78,8 +78,8 @@ QStandardItemModel* TProgressTables::Reviews(const TProgressStatistics& statisti
         const auto& grades = statistics.ReviewsByDay()[static_cast<std::size_t>(day)];
         model->appendRow(
             {Cell(DayName(statistics.Today(), day - TProgressStatistics::HistoryDays + 1)),
-             Cell(grades[0]), Cell(grades[1]), Cell(grades[2]),
-             Cell(grades[0] + grades[1] + grades[2])});
+             Cell(grades[0]), Cell(grades[1]), Cell(grades[2]), Cell(grades[3]),
+             Cell(grades[0] + grades[1] + grades[2] + grades[3])});
     }
     return model;
 }

@@ -8,6 +8,7 @@
 #include "App_MediaView.h"
 #include "App_PreferenceCommands.h"
 #include "App_ProgressHandler.h"
+#include "App_RecordParameters.h"
 #include "App_SettingsHandler.h"
 #include "App_StatusBar.h"
 #include "App_ToolsHandler.h"
@@ -164,6 +165,9 @@ TCommands TAppMainForm::AllCommands()
                     {
                         options.Record = file->GetProgressOptions().Record;
                         options.TargetRecall = file->GetProgressOptions().TargetRecall;
+                        options.MemoryParameters =
+                            TRecordParameters::Describe(file->GetProgress().GetRecordFileName());
+                        options.ResetParameters = false;
                     },
                     [file](const TToolsOptions& options)
                     {
@@ -171,6 +175,8 @@ TCommands TAppMainForm::AllCommands()
                         progress.Record = options.Record;
                         progress.TargetRecall = options.TargetRecall;
                         file->SetProgressOptions(progress);
+                        if (options.ResetParameters)
+                            TRecordParameters(file->GetProgress().GetRecordFileName()).Reset();
                     }};
     for (TCommands more :
          {WindowCommands(), FImportHandler->Commands(), FProgressHandler->Commands(),

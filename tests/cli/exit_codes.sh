@@ -33,6 +33,20 @@ check 2 '' "^orvanta: unknown option '--bogus'$" --bogus
 check 2 '' '^Usage: orvanta' --bogus
 check 2 '' "^orvanta: unknown option '-x.txt'$" -x.txt
 check 2 '' "^orvanta: option '--version' takes no value$" --version=1
+# A fit needs a record that is there and one this program wrote; a newer one stays untouched.
+folder="$(mktemp -d)"
+trap 'rm -f "$out" "$err"; rm -rf "$folder"' EXIT
+check 1 '' '^orvanta: There is no record of progress at ".*missing.db"\.$' --optimize --record "$folder/missing.db"
+[ ! -e "$folder/missing.db" ] || fail "orvanta --optimize made a record"
+check 2 '' '^orvanta: --record goes with --optimize' --record "$folder/missing.db"
+check 2 '' '^orvanta: --record goes with --optimize' --optimize Deck.txt
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$folder/newer.db" 'CREATE TABLE t (x); PRAGMA user_version = 2;'
+  check 1 '' 'newer version of the program; it is left as it is\.$' --optimize --record "$folder/newer.db"
+  [ "$(sqlite3 "$folder/newer.db" 'PRAGMA user_version')" = 2 ] || fail "the newer record was changed"
+  sqlite3 "$folder/other.db" 'CREATE TABLE notes (x);'
+  check 1 '' 'is not a record of progress this program can read\.$' --optimize --record "$folder/other.db"
+fi
 # Help that cannot be written is a failure, not a success.
 "$program" --help >/dev/full 2>/dev/null && fail "orvanta --help >/dev/full succeeded"
 

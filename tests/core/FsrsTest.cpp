@@ -23,7 +23,8 @@ TEST(Fsrs, FirstReviewPerGrade)
     };
     const TCase cases[] = {{TGrade::Again, 0.212, 6.4133},
                            {TGrade::Hard, 1.2931, 5.11217071},
-                           {TGrade::Good, 2.3065, 2.11810397}};
+                           {TGrade::Good, 2.3065, 2.11810397},
+                           {TGrade::Easy, 8.2956, 1}};
     const TFsrs fsrs;
     for (const TCase& c : cases)
     {
@@ -261,7 +262,7 @@ TEST(Fsrs, ImpossibleInputsGiveSoundStates)
     EXPECT_EQ(back.Stability, fsrs.Next(known, 0, Again).Stability);
     EXPECT_EQ(fsrs.Recall(known, -5), 1);
     EXPECT_EQ(fsrs.Recall(known, NaN), 1);
-    EXPECT_EQ(fsrs.First(static_cast<TGrade>(7)).Difficulty, fsrs.First(Good).Difficulty);
+    EXPECT_EQ(fsrs.First(static_cast<TGrade>(7)).Stability, fsrs.First(TGrade::Easy).Stability);
     EXPECT_EQ(fsrs.Next(known, 3, static_cast<TGrade>(0)).Stability,
               fsrs.Next(known, 3, Again).Stability);
     EXPECT_EQ(fsrs.Interval(NaN), 1);

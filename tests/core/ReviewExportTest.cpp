@@ -33,48 +33,34 @@ TReviewEntry Review(const TCardKey& key, bool reversed, std::int64_t at, int gra
 }
 } // namespace
 
-TEST(ReviewExportTest, CardIdsArePositiveStableAndTellTheDirectionsApart)
-{
-    EXPECT_EQ(TReviewExport::CardId(Key(0), false), 1);
-    EXPECT_EQ(TReviewExport::CardId(Key(0), true), 2);
-    EXPECT_EQ(TReviewExport::CardId(Key(8), false), 3);
-    EXPECT_EQ(TReviewExport::CardId(Key(8), true), 4);
-    EXPECT_EQ(TReviewExport::CardId(Key(~std::uint64_t(0)), true), std::int64_t(1) << 62);
-    EXPECT_EQ(TReviewExport::CardId(Key(0x0123456789ABCDEF), false), 0x0048D159E26AF37A + 1);
-}
-
 TEST(ReviewExportTest, TextInTimeOrderWithTheStateOfEachReview)
 {
     const TCardKey first = Key(8);
     const TCardKey second = Key(16);
     const std::vector<TReviewEntry> reviews = {
         Review(first, false, At(5, 3, 59), 3, 2500),  // the day of 4 January
-        Review(first, false, At(5, 4, 1), 1, 7000),   // a new day began at 04:00
+        Review(first, false, At(5, 4, 1), 1, 7000),   // a new day began at 04:00: a lapse
         Review(first, true, At(5, 4, 2), 3, 1200),    // the other direction: its first
-        Review(first, false, At(5, 23, 0), 2, 900),   // the same day as the one before
+        Review(first, false, At(5, 23, 0), 1, 900),   // relearning, failed again
         Review(second, false, At(4, 12, 0), 3, 3000), // earliest: comes first
-        Review(second, false, At(6, 3, 0), 1, 4000),  // still 5 January's day
+        Review(second, false, At(4, 18, 0), 1, 3000), // its first day: learning, Again or not
+        Review(second, false, At(6, 3, 0), 3, 4000),  // 5 January: a review, not relearning
         Review(second, false, At(6, 5, 0), 9, 4000),  // impossible grade: left out
+        Review(first, false, At(7, 9, 0), 4, 800),    // the pass that ends relearning
+        Review(first, false, At(7, 10, 0), 3, 800),   // a review again
+    };
+    const auto line = [](int card, std::int64_t at, int grade, int state, int duration)
+    {
+        return std::to_string(card) + "," + std::to_string(at) + "," + std::to_string(grade) + "," +
+               std::to_string(state) + "," + std::to_string(duration) + "\r\n";
     };
     const std::string expected =
-        "card_id,review_time,review_rating,review_state,review_duration\r\n"
-        "5," +
-        std::to_string(At(4, 12, 0)) +
-        ",3,0,3000\r\n"
-        "3," +
-        std::to_string(At(5, 3, 59)) +
-        ",3,0,2500\r\n"
-        "3," +
-        std::to_string(At(5, 4, 1)) +
-        ",1,2,7000\r\n"
-        "4," +
-        std::to_string(At(5, 4, 2)) +
-        ",3,0,1200\r\n"
-        "3," +
-        std::to_string(At(5, 23, 0)) +
-        ",2,1,900\r\n"
-        "5," +
-        std::to_string(At(6, 3, 0)) + ",1,2,4000\r\n";
+        "card_id,review_time,review_rating,review_state,review_duration\r\n" +
+        line(1, At(4, 12, 0), 3, 0, 3000) + line(1, At(4, 18, 0), 1, 1, 3000) +
+        line(2, At(5, 3, 59), 3, 0, 2500) + line(2, At(5, 4, 1), 1, 2, 7000) +
+        line(3, At(5, 4, 2), 3, 0, 1200) + line(2, At(5, 23, 0), 1, 3, 900) +
+        line(1, At(6, 3, 0), 3, 2, 4000) + line(2, At(7, 9, 0), 4, 3, 800) +
+        line(2, At(7, 10, 0), 3, 2, 800);
     EXPECT_EQ(TReviewExport::Text(reviews, Zone), expected);
     EXPECT_EQ(TReviewExport::Text({}, Zone),
               "card_id,review_time,review_rating,review_state,review_duration\r\n");

@@ -6,7 +6,7 @@ const { spawnSync } = require('child_process');
 const path = require('path');
 
 const [driver, folder] = process.argv.slice(2);
-const { FSRSAlgorithm, generatorParameters } = require(path.join(folder, 'node_modules', 'ts-fsrs'));
+const { FSRSAlgorithm, generatorParameters, default_w: DEFAULT_W } = require(path.join(folder, 'node_modules', 'ts-fsrs'));
 
 const HISTORIES = 4000;
 const TOLERANCE = 1e-6;
@@ -31,7 +31,14 @@ function elapsedDays() {
 
 function grade() {
     const p = random();
-    return p < 0.2 ? 1 : p < 0.35 ? 2 : 3;
+    return p < 0.2 ? 1 : p < 0.35 ? 2 : p < 0.85 ? 3 : 4;
+}
+
+// Half the histories with the default parameters, half with a set drawn around them as a fit
+// might give (some beyond their ranges, which both sides clip).
+function weights() {
+    if (random() < 0.5) return [...DEFAULT_W];
+    return DEFAULT_W.map((w) => Number((w * (0.3 + 1.5 * random())).toFixed(4)));
 }
 
 // Mostly mixed histories; some that drive stability to its floor (Again on the same day)
@@ -47,14 +54,15 @@ function history() {
     }
     return {
         targetRecall: between(70, 99) / 100,
+        w: weights(),
         seed: ((BigInt(between(0, 0xffffffff)) << 32n) | BigInt(between(0, 0xffffffff))).toString(),
         reviews,
     };
 }
 
 function reference(h) {
-    const fuzzed = new FSRSAlgorithm(generatorParameters({ request_retention: h.targetRecall, enable_fuzz: true }));
-    const plain = new FSRSAlgorithm(generatorParameters({ request_retention: h.targetRecall }));
+    const fuzzed = new FSRSAlgorithm(generatorParameters({ request_retention: h.targetRecall, w: h.w, enable_fuzz: true }));
+    const plain = new FSRSAlgorithm(generatorParameters({ request_retention: h.targetRecall, w: h.w }));
     fuzzed.seed = h.seed;
     let memory = null;
     return h.reviews.map(([g, t], i) => {
@@ -68,7 +76,7 @@ function reference(h) {
 
 const histories = Array.from({ length: HISTORIES }, history);
 const input = histories
-    .map((h) => [h.targetRecall, h.seed, ...h.reviews.map(([g, t], i) => `${g} ${i === 0 ? 0 : t}`)].join(' '))
+    .map((h) => [h.targetRecall, h.seed, ...h.w, ...h.reviews.map(([g, t], i) => `${g} ${i === 0 ? 0 : t}`)].join(' '))
     .join('\n') + '\n';
 const run = spawnSync(driver, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
 if (run.status !== 0) {

@@ -1,7 +1,8 @@
 // Runs review histories through the memory model for the cross-check against the reference.
-// Reads one history a line: the target recall, the fuzz seed, then the grade and the elapsed
-// days of each review (those of the first review are not used). Writes one line a review:
-// the recall before it, stability and difficulty after it, its interval and fuzzed interval.
+// Reads one history a line: the target recall, the fuzz seed, the 21 weights, then the grade and
+// the elapsed days of each review (those of the first review are not used). Writes one line a
+// review: the recall before it, stability and difficulty after it, its interval and fuzzed
+// interval.
 #include "App_Fsrs.h"
 
 #include <cstdint>
@@ -18,9 +19,12 @@ int main()
         std::istringstream in(line);
         double targetRecall = 0;
         std::uint64_t seed = 0;
+        TFsrsWeights weights{};
         if (!(in >> targetRecall >> seed))
             continue;
-        const TFsrs fsrs(targetRecall);
+        for (double& weight : weights)
+            in >> weight;
+        const TFsrs fsrs(targetRecall, weights);
         // The state of a card never reviewed is not valid: Next gives the first review's.
         TMemoryState state;
         int grade = 0;

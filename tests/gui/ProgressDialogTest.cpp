@@ -166,7 +166,7 @@ TEST_F(ProgressDialogTest, ChartsHaveNamesAndDescriptionsAndTablesReadRowByRow)
             const QStringList reviews = AccessibleRows(Dialog.GetTable(1));
             ASSERT_EQ(reviews.size(), 30);
             EXPECT_TRUE(reviews[1].startsWith("Yesterday, ")) << reviews[1].toStdString();
-            EXPECT_TRUE(reviews[1].endsWith("|1|0|0|1")) << reviews[1].toStdString();
+            EXPECT_TRUE(reviews[1].endsWith("|1|0|0|0|1")) << reviews[1].toStdString();
             EXPECT_EQ(AccessibleRows(Dialog.GetTable(2))[1], "1 to 3 days|1");
             EXPECT_EQ(AccessibleRows(Dialog.GetTable(3))[0].section('|', 0, 2), "Question 0|2|8.0");
             EXPECT_EQ(AccessibleText(Dialog.GetTable(3), QAccessible::Name), "Hardest cards table");
@@ -240,8 +240,10 @@ TEST_F(ProgressDialogTest, ButtonsRunTheirCommandsAndForgettingReloads)
 TEST_F(ProgressDialogTest, EveryAltLetterHasOneOwner)
 {
     QStringList captions;
+    // The window's own: Optimize's dialog is a window of its own.
     for (const QAbstractButton* button : Dialog.findChildren<QAbstractButton*>())
-        captions << button->text();
+        if (button->window() == &Dialog)
+            captions << button->text();
     for (const QLabel* label : Dialog.findChildren<QLabel*>())
         if (label->buddy())
             captions << label->text();
@@ -251,7 +253,7 @@ TEST_F(ProgressDialogTest, EveryAltLetterHasOneOwner)
     for (const QString& caption : captions)
         if (const QKeySequence letter = QKeySequence::mnemonic(caption); !letter.isEmpty())
             owners[letter[0].toCombined()] << caption;
-    EXPECT_EQ(owners.size(), 7u);
+    EXPECT_EQ(owners.size(), 8u);
     for (const auto& [letter, texts] : owners)
         EXPECT_EQ(texts.size(), 1) << texts.join(", ").toStdString();
 }

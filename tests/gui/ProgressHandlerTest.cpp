@@ -4,17 +4,20 @@
 #include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
+#include "App_OptimizeDialog.h"
 #include "App_ProgressDialog.h"
 #include "App_ProgressHandler.h"
 #include "App_ProgressRecord.h"
 #include "App_ProgressTableView.h"
 #include "App_ReviewExport.h"
+
 #include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
 #include "TestMainView.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_inifiles.h"
+#include <QPushButton>
 
 #include <QAction>
 #include <QDateTime>
@@ -105,6 +108,27 @@ TEST_F(ProgressHandlerTest, TheWindowCountsWhatTheExamsDueListCounts)
          { EXPECT_EQ(dialog.GetCountTexts()[6], "Retried at least once: 1"); });
 }
 
+TEST_F(ProgressHandlerTest, OptimizeRunsBesideTheWindowAndSaysWhyItKeepsTheParameters)
+{
+    Drill();
+    Show(
+        [](TAppProgressDialog& dialog)
+        {
+            ASSERT_TRUE(dialog.GetOptimizeButton()->isEnabled());
+            EXPECT_EQ(dialog.GetOptimizeButton()->text(), "&Optimize...");
+            dialog.GetOptimizeButton()->click();
+            TAppOptimizeDialog* optimize = dialog.GetOptimizeDialog();
+            EXPECT_FALSE(optimize->isModal());
+            optimize->WaitForResult();
+            EXPECT_EQ(optimize->GetResultText(),
+                      "With 0 reviews to learn from (at least 8 are needed), the default "
+                      "parameters are kept. The parameters in use are kept.");
+            EXPECT_TRUE(dialog.isEnabled());
+            optimize->close();
+        });
+    EXPECT_EQ(Record().Weights(), TFsrs::DefaultWeights);
+}
+
 TEST_F(ProgressHandlerTest, HardestCardsNameThePageAskedAndCopyTheCard)
 {
     Drill();
@@ -138,14 +162,11 @@ TEST_F(ProgressHandlerTest, ExportWritesBothDirectionsAfterAskingForTheFile)
     ASSERT_EQ(Desktop.FileDialogs.size(), 1u);
     EXPECT_EQ(Desktop.FileDialogs[0].FileName, "Capitals reviews.csv");
     EXPECT_TRUE(Desktop.FileDialogs[0].OverwritePrompt);
-    const std::vector<TCardKey> keys = Keys();
+    // Cards are numbered in the order of their first reviews.
     const std::string expected =
-        "card_id,review_time,review_rating,review_state,review_duration\r\n" +
-        std::to_string(TReviewExport::CardId(keys[0], false)) + "," + std::to_string(Noon(1)) +
-        ",3,0,3000\r\n" + std::to_string(TReviewExport::CardId(keys[0], false)) + "," +
-        std::to_string(Noon(5)) + ",3,2,2000\r\n" +
-        std::to_string(TReviewExport::CardId(keys[2], true)) + "," + std::to_string(Noon(9)) +
-        ",1,0,9000\r\n";
+        "card_id,review_time,review_rating,review_state,review_duration\r\n1," +
+        std::to_string(Noon(1)) + ",3,0,3000\r\n1," + std::to_string(Noon(5)) + ",3,2,2000\r\n2," +
+        std::to_string(Noon(9)) + ",1,0,9000\r\n";
     EXPECT_EQ(TTempFolder::Read(target), expected);
     // Cancelled: nothing asked of the record, nothing written.
     Desktop.OnFileDialog = nullptr;

@@ -1,0 +1,151 @@
+// Simulates learners whose memory follows known parameters, drilled as the program drills them
+// (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), writes their record,
+// and fits parameters to it with the whole program (orvanta --optimize) and with the reference's
+// computeParameters. The record's review export must reach the reference's converter whole, and
+// both fits are evaluated by the reference's own evaluate on the items it converted.
+// Usage: node OptimizerCheck.js <orvanta> <record writer> <folder where the packages are installed>
+// Run with TZ=UTC: the record's learning days and the converter's must be the same days.
+'use strict';
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [program, writer, folder] = require.main === module ? process.argv.slice(2) : [null, null, process.env.ORVANTA_NPM_FOLDER];
+const modules = path.join(folder, 'node_modules');
+const { FSRSAlgorithm, generatorParameters } = require(path.join(modules, 'ts-fsrs'));
+const binding = require(path.join(modules, '@open-spaced-repetition', 'binding'));
+
+// The learner's own memory: the defaults moved as a real learner's fit moves them.
+const TRUE_W = [0.4, 1.8, 3.2, 12.0, 6.8, 0.6, 2.4, 0.01, 1.5, 0.12, 1.0, 1.7, 0.08, 0.3, 1.9,
+    0.5, 2.2, 0.4, 0.15, 0.08, 0.25];
+const LOG_LOSS_MARGIN = 0.001;
+const RMSE_FACTOR = 1.1;
+
+function generator(seed) {
+    let state = seed;
+    return () => {
+        state = (state + 0x6d2b79f5) | 0;
+        let t = Math.imul(state ^ (state >>> 15), 1 | state);
+        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+// Every review as [card, day, grade], in time order.
+function simulate(cards, days, seed) {
+    const random = generator(seed);
+    const truth = new FSRSAlgorithm(generatorParameters({ w: TRUE_W }));
+    const scheduler = new FSRSAlgorithm(generatorParameters({ enable_fuzz: true }));
+    const perDay = Math.ceil(cards / (days / 2));
+    const state = [];
+    const reviews = [];
+    const review = (card, day, grade) => {
+        const s = state[card];
+        const elapsed = s.last === null ? 0 : day - s.last;
+        s.memory = scheduler.next_state(s.memory, elapsed, grade);
+        s.truth = truth.next_state(s.truth, elapsed, grade);
+        s.reps++;
+        scheduler.seed = `${card}:${s.reps}`;
+        s.due = day + scheduler.next_interval(s.memory.stability, elapsed);
+        s.last = day;
+        reviews.push([card, day, grade]);
+    };
+    const passGrade = () => {
+        const p = random();
+        return p < 0.15 ? 2 : p < 0.85 ? 3 : 4;
+    };
+    for (let day = 0; day < days; day++) {
+        for (let n = 0; n < perDay && state.length < cards; n++)
+            state.push({ memory: null, truth: null, reps: 0, due: day, last: null });
+        for (let card = 0; card < state.length; card++) {
+            const s = state[card];
+            if (s.due > day) continue;
+            const recall = s.last === null ? 0.4 : truth.forgetting_curve(day - s.last, s.truth.stability);
+            let grade = random() < recall ? passGrade() : 1;
+            review(card, day, grade);
+            // Again brings the card back in the same exam until it is known.
+            for (let retry = 0; grade === 1 && retry < 3; retry++) {
+                grade = random() < 0.8 ? 3 : 1;
+                review(card, day, grade);
+            }
+        }
+    }
+    return reviews;
+}
+
+// One item per review on a later day than the card's first, in time order.
+function items(reviews) {
+    const histories = new Map();
+    const result = [];
+    for (const [card, day, grade] of reviews) {
+        const history = histories.get(card) || [];
+        histories.set(card, history);
+        const last = history.length ? history[history.length - 1] : null;
+        const delta = last ? day - last.day : 0;
+        history.push({ day, grade, delta });
+        if (delta > 0)
+            result.push(new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))));
+    }
+    return result;
+}
+
+function run(command, args, input) {
+    const started = process.hrtime.bigint();
+    const result = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 26 });
+    if (result.status !== 0)
+        throw new Error(`${path.basename(command)} failed (${result.status}): ${result.stderr}`);
+    return { output: result.stdout, seconds: Number(process.hrtime.bigint() - started) / 1e9 };
+}
+
+// The items the converter made from the export, and ours, as texts in the same order.
+function sameItems(converted, expected) {
+    const text = (list) => list.map((item) => item.reviews.map((r) => `${r.rating}/${r.deltaT}`).join(' ')).sort();
+    const a = text(converted);
+    const b = text(expected);
+    return a.length === b.length && a.every((item, i) => item === b[i]);
+}
+
+async function check(cards, days, seed, temp) {
+    const reviews = simulate(cards, days, seed);
+    const record = path.join(temp, `Progress-${seed}.db`);
+    const csv = path.join(temp, `reviews-${seed}.csv`);
+    run(writer, [record, csv], reviews.map((r) => r.join(' ')).join('\n') + '\n');
+    const set = binding.convertCsvToFsrsItems(fs.readFileSync(csv), 4, 'UTC', () => 0);
+    const whole = sameItems(set, items(reviews));
+    const mine = run(program, ['--optimize', '--record', record]);
+    const weights = mine.output.split('\n')[0].split(',').map(Number);
+    const started = process.hrtime.bigint();
+    const theirs = await binding.computeParameters(set, { enableShortTerm: true, numRelearningSteps: 1 });
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    const a = new binding.FSRSBinding(weights).evaluate(set);
+    const b = new binding.FSRSBinding(theirs).evaluate(set);
+    const pass = whole && a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
+    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${set.length} items` +
+        `${whole ? '' : ' (the export lost reviews)'}: ` +
+        `log loss ${a.logLoss.toFixed(5)} (reference ${b.logLoss.toFixed(5)}), ` +
+        `RMSE(bins) ${a.rmseBins.toFixed(5)} (reference ${b.rmseBins.toFixed(5)}), ` +
+        `fit ${mine.seconds.toFixed(2)} s (reference ${seconds.toFixed(2)} s)${pass ? '' : ': FAILED'}`);
+    if (!pass) console.log(`  ours ${weights.join(',')}\n  reference ${theirs.join(',')}`);
+    return pass;
+}
+
+module.exports = { simulate, run };
+
+if (require.main === module) (async () => {
+    const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-optimizer-'));
+    let failed = 0;
+    try {
+        // 2,000 cards over one year and 8,000 over two. At 2,000 cards the RMSE of a fit moves
+        // by about a tenth with the order its batches are shuffled in, ours and the reference's
+        // alike, so a margin of 1.1 holds for the one as for the other only on most orders.
+        for (const [cards, days, seed] of [[2000, 365, 1], [8000, 730, 4]])
+            if (!(await check(cards, days, seed, temp))) failed++;
+    } finally {
+        fs.rmSync(temp, { recursive: true, force: true });
+    }
+    process.exit(failed ? 1 : 0);
+})().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
