@@ -113,6 +113,8 @@ std::string_view TImportTable::CellFile(int row, int column) const
 void TImportTable::SetCell(int row, int column, std::string_view value, std::string file)
 {
     const std::size_t index = CellIndex(row, column);
+    if (value != Cell(row, column))
+        FChanged.insert(index);
     FCells[index] = {static_cast<std::uint32_t>(FOwn.size()),
                      static_cast<std::uint32_t>(value.size()) | OwnBit};
     FOwn.append(value);
@@ -126,6 +128,16 @@ void TImportTable::SetCellFile(int row, int column, std::string file)
         FFiles.erase(index);
     else
         FFiles[index] = std::move(file);
+}
+
+bool TImportTable::IsCellChanged(int row, int column) const
+{
+    return FChanged.count(CellIndex(row, column)) != 0;
+}
+
+void TImportTable::AddLoss(std::string kind, int row)
+{
+    FLosses.push_back({std::move(kind), row});
 }
 
 TImportRole RoleOfName(std::string_view name)

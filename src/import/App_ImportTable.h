@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What a column of an imported source becomes on the cards.
@@ -54,12 +55,26 @@ public:
     int PendingCells() const;
     std::string_view Cell(int row, int column) const;
     std::string_view CellFile(int row, int column) const;
+    // A value that differs from the cell's marks the cell as changed by the reader.
     void SetCell(int row, int column, std::string_view value, std::string file = {});
     void SetCellFile(int row, int column, std::string file);
+    // Whether a reader changed the cell's value from the source's (markup made plain, ...).
+    bool IsCellChanged(int row, int column) const;
+
+    // Something of the source that no card can carry, such as a second picture in one value.
+    struct TLoss
+    {
+        std::string Kind; // what is left out: "a second picture is left out"
+        int Row;
+    };
+    // Noted by the readers, so that the user learns of them before anything is written.
+    void AddLoss(std::string kind, int row);
+    const std::vector<TLoss>& Losses() const { return FLosses; }
 
     // One per column once the reader is done; the user may change the roles.
     std::vector<TImportColumn> Columns;
     std::string Title;
+    std::string Description;
     // Absolute; where the files that cells name are found.
     std::string SourceFolder;
 
@@ -78,6 +93,8 @@ private:
     std::string FOwn;
     std::vector<TSpan> FCells;
     std::unordered_map<std::size_t, std::string> FFiles;
+    std::unordered_set<std::size_t> FChanged;
+    std::vector<TLoss> FLosses;
     std::size_t FRowStart = 0;
     int FColumnCount = 0;
 };
