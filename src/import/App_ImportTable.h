@@ -107,3 +107,7 @@ std::string_view NameOfRole(TImportRole role);
 // Columns named after a role take it; the others take, in order, the question, answer, hint
 // and note roles that no name took, and then none.
 void AssignDefaultRoles(std::vector<TImportColumn>& columns);
+
+// One sentence for each kind of loss, the rows counted from 1, the first twenty named:
+// "2 cards: a second picture is left out (rows 1, 5)."
+std::vector<std::string> LossLines(const std::vector<TImportTable::TLoss>& losses);

@@ -28,8 +28,10 @@ struct TProgressRequest
     // Reads the record and computes the figures of one direction. Runs on a thread of its own,
     // so it may take its time; raises with a message when the record cannot be read.
     std::function<TProgressStatistics(bool reversed)> Compute;
-    // The question of the deck card at an index, and its deck text (as Copy Card puts it).
+    // The question and the answer of the deck card at an index, and its deck text (as Copy
+    // Card puts it).
     std::function<std::string(int)> Question;
+    std::function<std::string(int)> Answer;
     std::function<std::string(int)> CardText;
     // The two buttons' commands; they raise as handler operations do.
     std::function<void()> ExportReviews;
@@ -98,6 +100,7 @@ private:
     std::vector<TProgressTableView*> FTables;
     QPushButton* FExportButton = nullptr;
     QPushButton* FForgetButton = nullptr;
+    QPushButton* FCloseButton = nullptr;
 
     QThread* FWorker = nullptr;
     std::optional<TProgressStatistics> FResult;

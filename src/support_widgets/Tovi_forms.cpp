@@ -137,3 +137,10 @@ void SetFormNormalBounds(QWidget& form, const TRect& bounds)
     placement.NormalPosition = bounds;
     SetFormPlacement(form, placement);
 }
+
+void SetTabCycle(const std::vector<QWidget*>& controls)
+{
+    // The window's focus chain is a ring already: the last leads back round to the first.
+    for (std::size_t index = 1; index < controls.size(); ++index)
+        QWidget::setTabOrder(controls[index - 1], controls[index]);
+}

@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include <vector>
+
 class QWidget;
 
 // A rectangle in screen pixels; right and bottom are exclusive.
@@ -29,3 +31,8 @@ void SetFormPlacement(QWidget& form, const TWindowPlacement& placement);
 TRect GetFormNormalBounds(QWidget& form);
 // Only the restored rectangle changes: a maximised window stays maximised.
 void SetFormNormalBounds(QWidget& form, const TRect& bounds);
+
+// Tab visits the controls in this order, and from the last goes round the window to the
+// first; Shift+Tab goes the other way. For a form whose controls were not made in the order
+// they are seen.
+void SetTabCycle(const std::vector<QWidget*>& controls);
