@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
 
 #include <algorithm>
@@ -60,9 +61,13 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
     AddRoleBoxes();
     // The scroll area only holds the role boxes; Tab goes from them to the cards and buttons.
     FUi->RolesScroll->setFocusPolicy(Qt::NoFocus);
-    std::vector<QWidget*> cycle(FRoleBoxes.begin(), FRoleBoxes.end());
-    cycle.push_back(FUi->Preview);
-    SetTabCycle(cycle);
+    FTabCycle.assign(FRoleBoxes.begin(), FRoleBoxes.end());
+    FTabCycle.push_back(FUi->Preview);
+    // The buttons as their box lays them out, which depends on the desktop.
+    const QLayout* buttons = FUi->Buttons->layout();
+    for (int index = 0; index < buttons->count(); ++index)
+        if (QWidget* button = buttons->itemAt(index)->widget())
+            FTabCycle.push_back(button);
     // The roles are what the user may change; the keyboard starts there.
     if (!FRoleBoxes.empty())
         FRoleBoxes.front()->setFocus();
@@ -71,6 +76,11 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
 }
 
 TImportDialog::~TImportDialog() = default;
+
+bool TImportDialog::focusNextPrevChild(bool next)
+{
+    return FocusNextInCycle(FTabCycle, next) || QDialog::focusNextPrevChild(next);
+}
 
 void TImportDialog::AddRoleBoxes()
 {

@@ -160,15 +160,19 @@ void TAppProgressDialog::CreateControls()
     layout->addWidget(FPages, 1);
     layout->addWidget(CreateButtons());
     // The pages were made before the buttons were laid out: Tab goes as the eye does.
-    std::vector<QWidget*> cycle = {FDirection, FStatus, FPages->tabBar()};
+    FTabCycle = {FDirection, FStatus, FPages->tabBar()};
     for (std::size_t page = 0; page < FTables.size(); ++page)
     {
         if (FCharts[page])
-            cycle.push_back(FCharts[page]);
-        cycle.push_back(FTables[page]);
+            FTabCycle.push_back(FCharts[page]);
+        FTabCycle.push_back(FTables[page]);
     }
-    cycle.insert(cycle.end(), {FExportButton, FForgetButton, FCloseButton});
-    SetTabCycle(cycle);
+    FTabCycle.insert(FTabCycle.end(), {FExportButton, FForgetButton, FCloseButton});
+}
+
+bool TAppProgressDialog::focusNextPrevChild(bool next)
+{
+    return FocusNextInCycle(FTabCycle, next) || QDialog::focusNextPrevChild(next);
 }
 
 QWidget* TAppProgressDialog::CreateCounts()

@@ -73,6 +73,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CreateControls();
@@ -101,6 +102,7 @@ private:
     QPushButton* FExportButton = nullptr;
     QPushButton* FForgetButton = nullptr;
     QPushButton* FCloseButton = nullptr;
+    std::vector<QWidget*> FTabCycle;
 
     QThread* FWorker = nullptr;
     std::optional<TProgressStatistics> FResult;

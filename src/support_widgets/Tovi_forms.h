@@ -32,7 +32,8 @@ TRect GetFormNormalBounds(QWidget& form);
 // Only the restored rectangle changes: a maximised window stays maximised.
 void SetFormNormalBounds(QWidget& form, const TRect& bounds);
 
-// Tab visits the controls in this order, and from the last goes round the window to the
-// first; Shift+Tab goes the other way. For a form whose controls were not made in the order
-// they are seen.
-void SetTabCycle(const std::vector<QWidget*>& controls);
+// Tab and Shift+Tab for a form whose controls were not made in the order they are seen: moves
+// the focus to the next (or previous) control of the cycle that Tab can focus now, from the
+// last round to the first. False, changing nothing, when the focus is on none of them.
+// Called from the form's focusNextPrevChild.
+bool FocusNextInCycle(const std::vector<QWidget*>& cycle, bool next);

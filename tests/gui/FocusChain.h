@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 // The controls of the window that Tab is to reach: shown, enabled, taking focus by Tab, and
@@ -39,6 +40,16 @@ inline std::vector<QWidget*> TabCycle(QWidget& window, bool backwards)
     return visited;
 }
 
+// The controls by their class and name, for a failure's message.
+inline std::string Describe(const std::vector<QWidget*>& controls)
+{
+    std::string text;
+    for (const QWidget* control : controls)
+        text += std::string(control ? control->metaObject()->className() : "(none)") + " \"" +
+                (control ? control->accessibleName().toStdString() : "") + "\"; ";
+    return text;
+}
+
 // Tab visits every control once and comes back to the first, and Shift+Tab goes the same way
 // back. The window must be shown and active, with the focus on one of its controls.
 inline void ExpectWholeTabCycle(QWidget& window)
@@ -46,7 +57,9 @@ inline void ExpectWholeTabCycle(QWidget& window)
     std::vector<QWidget*> forward = TabCycle(window, false);
     std::vector<QWidget*> backward = TabCycle(window, true);
     std::reverse(backward.begin() + 1, backward.end());
-    EXPECT_EQ(backward, forward);
+    EXPECT_EQ(backward, forward) << "forward: " << Describe(forward)
+                                 << "\nbackward: " << Describe(backward);
     std::sort(forward.begin(), forward.end());
-    EXPECT_EQ(forward, TabStops(window));
+    EXPECT_EQ(forward, TabStops(window))
+        << "tab: " << Describe(forward) << "\nstops: " << Describe(TabStops(window));
 }

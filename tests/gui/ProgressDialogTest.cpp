@@ -287,8 +287,11 @@ TEST_F(ProgressDialogTest, ChartsFollowADarkPalette)
             if (!folder.isEmpty())
             {
                 Dialog.resize(1000, 700);
-                Dialog.GetPages()->setCurrentIndex(1);
-                Dialog.grab().save(folder + "/progress-dark.png");
+                for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+                {
+                    Dialog.GetPages()->setCurrentIndex(page);
+                    Dialog.grab().save(folder + QStringLiteral("/progress-dark-%1.png").arg(page));
+                }
             }
         });
 }
@@ -329,7 +332,9 @@ TEST_F(ProgressDialogTest, AtALargeFontEveryCellAndHeadingIsWhole)
                 for (int column = 0; column < table->model()->columnCount(); ++column)
                 {
                     SCOPED_TRACE(page * 10 + column);
-                    EXPECT_GE(table->columnWidth(column), table->sizeHintForColumn(column));
+                    const QAbstractItemView& view =
+                        *table; // the table hides the measure it inherits
+                    EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column));
                     EXPECT_GE(table->columnWidth(column),
                               table->horizontalHeader()->sectionSizeHint(column));
                 }
