@@ -18,7 +18,7 @@
 namespace
 {
 // The classes' bounds in days, as the axis's title says; the table beside spells them out.
-const char* const StabilityTicks[] = {"<1",    "1-3",    "3-7",      "7-21",
+const char* const StabilityTicks[] = {"0-1",   "1-3",    "3-7",      "7-21",
                                       "21-90", "90-365", "365-1095", "1095+"};
 
 struct TSetColour
