@@ -153,6 +153,9 @@ TEST_F(ImportHandlerTest, TheApprovalListsWhatIsLeftOutAndTheIdsMadeAndTabGoesRo
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.RoleBox(0)->setFocus();
     ExpectWholeTabCycle(dialog);
+    // ORVANTA_SHOTS names a folder for a picture to look at.
+    if (const QString folder = qEnvironmentVariable("ORVANTA_SHOTS"); !folder.isEmpty())
+        dialog.grab().save(folder + "/import-losses.png");
 }
 
 TEST(ImportActions, StandInTheFileMenuAndExportNeedsAnOpenDeck)
