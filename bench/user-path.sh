@@ -6,7 +6,10 @@
 #   - with the record, until the deck's due and new counts show, from the start and from the
 #     moment the deck showed;
 #   - the first F2 after opening, until the status line shows the first card: without a record,
-#     with it, and with Due Cards Only.
+#     with it, and with Due Cards Only;
+#   - on a deck of 100,000 cards with a record of a million reviews, Ctrl+G until the Progress
+#     window shows: without accessibility (until the window is on the screen), and until its
+#     counts read, with the accessibility bridge forced on and then with Orca listening too.
 # The learner reads the deck's information for a second before F2. The program is read as a
 # screen reader reads it; each figure includes starting xdotool, a few milliseconds.
 # Usage: bench/user-path.sh BUILD [CARDS] [RUNS]
@@ -24,9 +27,11 @@ deck="$(bench_deck "$cards")"
 
 prepare_work_folder "$build/orvanta"
 need_accessibility_bus
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; end_desktop_session; rm -rf "$work"' EXIT
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; end_orca; end_desktop_session; rm -rf "$work"' EXIT
 start_desktop_session || { echo "the accessibility bus did not start" >&2; exit 1; }
 "$build/bench/orvanta_bench_record" "$deck" "$work/full.db"
+progress_deck="$(bench_deck 100000)"
+"$build/bench/orvanta_bench_record" "$progress_deck" "$work/progress.db" 1000000
 
 timer() { "$python" "$here/wait_for_text.py" "$@"; }
 
@@ -55,6 +60,40 @@ run() {
   echo "$opened $counted $exam"
 }
 
+# One start on the Progress deck: prints the milliseconds from Ctrl+G until the Progress window
+# is on the screen, or with accessibility until its counts read.
+progress_run() {
+  local accessible="$1" figure
+  printf '[FileHandler.Progress]\r\nRecord=1\r\n' >Settings.ini
+  rm -f Progress.db Progress.db-wal Progress.db-shm
+  cp progress.db Progress.db
+  if [ "$accessible" = 1 ]; then
+    ./orvanta "$progress_deck" >/dev/null 2>&1 &
+  else
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 QT_ACCESSIBILITY=0 ./orvanta "$progress_deck" >/dev/null 2>&1 &
+  fi
+  pid=$!
+  until window="$(xdotool search --onlyvisible --name " - $(basename "$progress_deck")" 2>/dev/null)"; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing the deck" >&2; exit 1; }
+    sleep 0.005
+  done
+  sleep 1
+  xdotool windowfocus --sync "$window"
+  if [ "$accessible" = 1 ]; then
+    figure="$(timer shows ctrl+g "Cards in the deck: 100000")"
+  else
+    local start
+    start=$(date +%s%N)
+    xdotool key --delay 0 ctrl+g
+    until xdotool search --onlyvisible --name "^Progress - " >/dev/null 2>&1; do sleep 0.005; done
+    figure=$((($(date +%s%N) - start) / 1000000))
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  echo "$figure"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A figures
@@ -72,6 +111,17 @@ for ((i = 0; i < runs; i++)); do
   done
 done
 
+for ((i = 0; i < runs; i++)); do
+  figures[progress.plain]+="$(progress_run 0) "
+  figures[progress.bridge]+="$(progress_run 1) "
+done
+start_orca "$work/orca.log"
+until grep -q "Screen reader on" "$work/orca.log" 2>/dev/null; do sleep 0.1; done
+for ((i = 0; i < runs; i++)); do
+  figures[progress.orca]+="$(progress_run 1) "
+done
+end_orca
+
 m() { tr ' ' '\n' <<<"${figures[$1]}" | grep . | median; }
 echo "$cards cards, median of $runs fresh starts each, in milliseconds:"
 echo "  open without a record:           $(m none.open)"
@@ -80,3 +130,6 @@ echo "  counts shown, from the start:    $(m kept.counts)  ($(m kept.after) afte
 echo "  first F2, no record:             $(m none.exam)"
 echo "  first F2, record kept:           $(m kept.exam)"
 echo "  first F2, Due Cards Only:        $(m due.exam)"
+echo "  Progress window, no accessibility: $(m progress.plain)"
+echo "  Progress window read, bridge on:   $(m progress.bridge)"
+echo "  Progress window read, with Orca:   $(m progress.orca)"

@@ -7,6 +7,10 @@
   wait_for_text.py key KEY NAME TEXT       presses KEY in the focused window and prints the
                                            milliseconds until NAME reads a text holding TEXT,
                                            starting xdotool included
+  wait_for_text.py shows KEY PREFIX        presses KEY in the focused window and prints the
+                                           milliseconds until an object of the program is
+                                           named with a text that begins with PREFIX (the
+                                           cells of tables are not visited)
 
 Each read waits for the program's main thread, so a read that answers after the key has been
 handled answers no sooner than the program has done what the key asked for.
@@ -49,6 +53,30 @@ def wait_since(start, node, text):
     return (time.time_ns() - start) / 1e6
 
 
+def named(node, prefix):
+    if node.name.startswith(prefix):
+        return True
+    if node.getRole() == screen_reader.pyatspi.ROLE_TABLE:
+        return False
+    return any(
+        child is not None and named(child, prefix)
+        for child in (node.getChildAtIndex(index) for index in range(node.childCount))
+    )
+
+
+def wait_shown(start, prefix):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            if named(screen_reader.application(), prefix):
+                return (time.time_ns() - start) / 1e6
+        except Exception:  # a window opening changes the tree under the walk
+            pass
+        if time.monotonic() > deadline:
+            sys.exit(f"nothing named {prefix}... showed")
+        time.sleep(0.01)
+
+
 def main():
     command = sys.argv[1]
     if command == "since":
@@ -61,6 +89,12 @@ def main():
         # Not waited for: xdotool lingers after the key for a delay of its own.
         press = subprocess.Popen(["xdotool", "key", "--delay", "0", key])
         print(f"{wait_since(start, node, text):.0f}")
+        press.wait()
+    elif command == "shows":
+        key, prefix = sys.argv[2:4]
+        start = time.time_ns()
+        press = subprocess.Popen(["xdotool", "key", "--delay", "0", key])
+        print(f"{wait_shown(start, prefix):.0f}")
         press.wait()
 
 

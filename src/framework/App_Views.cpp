@@ -5,6 +5,7 @@
 #include "App_StatusBar.h"
 #include "Tovi_programfiles.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -60,6 +61,15 @@ void TMainView::ClearMessages()
 
 bool TMainView::ShowPageFile(const std::string& path)
 {
+    // Without its file a page may show nothing at all: the learner is told which file it is.
+    const QFileInfo file(PathToQt(path));
+    if (path.find("://") == std::string::npos && (!file.exists() || !file.isReadable()))
+    {
+        AddMessage(PathFromQt(file.fileName()) + (file.exists()
+                                                      ? ": The program could not read this file."
+                                                      : ": The program could not find this file."));
+        return true;
+    }
     return FMediaView->ShowFile(path);
 }
 

@@ -26,7 +26,8 @@ public:
     virtual void AddBlankLine();
     // Also takes away the picture or sound of the card gone.
     virtual void ClearMessages();
-    // Shows or plays a page's file in the window; false when the desktop is to open it.
+    // Shows or plays a page's file in the window; false when the desktop is to open it. A file
+    // that is missing or cannot be read is named in the messages instead, with a short note.
     virtual bool ShowPageFile(const std::string& path);
 
     void SetCaption(const std::string& text);

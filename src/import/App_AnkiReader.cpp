@@ -14,9 +14,10 @@
 
 namespace
 {
-constexpr std::array<std::string_view, 10> HeaderKeys = {
-    "separator",   "html",        "columns", "guid column", "notetype column",
-    "deck column", "tags column", "deck",    "notetype",    "tags"};
+// "description" is this program's own: its exports carry the deck's description there.
+constexpr std::array<std::string_view, 11> HeaderKeys = {
+    "separator",   "html", "columns",  "guid column", "notetype column", "deck column",
+    "tags column", "deck", "notetype", "tags",        "description"};
 
 struct TSpecialColumn
 {
@@ -45,6 +46,15 @@ std::string_view Trimmed(std::string_view text)
     return first == std::string_view::npos
                ? std::string_view()
                : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A card export repeats the question on the answer's side, above this rule.
+std::string_view AnswerPart(std::string_view value)
+{
+    for (std::string_view rule : {"<hr id=answer>", "<hr id=\"answer\">", "<hr id='answer'>"})
+        if (const auto at = value.find(rule); at != std::string_view::npos)
+            return value.substr(at + rule.size());
+    return value;
 }
 
 bool IsHeaderLine(std::string_view line)
@@ -80,6 +90,7 @@ void TAnkiReader::Read()
     FTable.Title = FHeaders.count("deck") ? FHeaders["deck"]
                    : deck >= 0            ? std::string(FTable.Cell(0, deck))
                                           : std::string();
+    FTable.Description = FHeaders.count("description") ? FHeaders["description"] : FTable.Title;
 }
 
 std::size_t TAnkiReader::ReadHeaders(std::size_t& line)
@@ -179,10 +190,13 @@ void TAnkiReader::MakeFieldsPlain()
             continue;
         for (int row = 0; row < FTable.RowCount(); ++row)
         {
-            const THtmlText plain(FTable.Cell(row, column), markup);
+            const std::string_view cell = FTable.Cell(row, column);
+            const THtmlText plain(markup ? AnswerPart(cell) : cell, markup);
             // A cell that is plain already stays where it lies: a copy would double the memory.
-            if (plain.Text() != FTable.Cell(row, column) || !plain.File().empty())
+            if (plain.Text() != cell || !plain.File().empty())
                 FTable.SetCell(row, column, plain.Text(), plain.File());
+            for (const std::string& kind : plain.LeftOut())
+                FTable.AddLoss(kind, row);
         }
     }
 }

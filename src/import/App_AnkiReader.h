@@ -11,7 +11,8 @@ class TSourceText;
 // Reads a notes export in plain text: header lines ("#separator:tab", "#html:true",
 // "#columns:...", "#guid column:1", ...) and then delimited, quoted rows. The guid becomes
 // the card's Id; note type, deck and tags columns are left out; the other columns are the
-// note's fields, made plain when the export holds markup.
+// note's fields, made plain when the export holds markup; of a card export's answer only what
+// follows its rule is kept. The deck's name becomes the title and the description.
 class TAnkiReader
 {
 public:

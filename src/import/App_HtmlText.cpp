@@ -98,7 +98,7 @@ std::size_t THtmlText::ReadTag(std::string_view value, std::size_t at)
     if (std::find(BreakingTags.begin(), BreakingTags.end(), name) != BreakingTags.end())
         FText += '\n';
     else if (name == "img")
-        TakeFile(SourceOf(tag));
+        TakeFile(SourceOf(tag), true);
     return end + 1;
 }
 
@@ -125,14 +125,21 @@ std::size_t THtmlText::ReadSound(std::string_view value, std::size_t at)
         FText += value[at];
         return at + 1;
     }
-    TakeFile(value.substr(at + 7, end - at - 7));
+    TakeFile(value.substr(at + 7, end - at - 7), false);
     return end + 1;
 }
 
-void THtmlText::TakeFile(std::string_view file)
+void THtmlText::TakeFile(std::string_view file, bool picture)
 {
     if (FFile.empty())
+    {
         FFile = std::string(THtmlText(file, true).Text());
+        FFileIsPicture = picture;
+        return;
+    }
+    const char* const noun = picture ? "picture" : "sound";
+    FLeftOut.push_back((picture == FFileIsPicture ? "a second " : "a ") + std::string(noun) +
+                       " is left out");
 }
 
 std::string THtmlText::DecodeEntity(std::string_view entity)

@@ -37,6 +37,11 @@ int TImportCommand::Execute(std::ostream& out, std::ostream& err) const
             out << "Values changed to fit the deck (line breaks became blanks, blanks at their "
                    "ends were removed): "
                 << writer.ChangedCount() << "\n";
+        if (writer.MadeIdCount() > 0)
+            out << "Cards given an Id of their own, as another card has the same question: "
+                << writer.MadeIdCount() << "\n";
+        for (const std::string& line : LossLines(table.Losses()))
+            out << line << "\n";
         return Success;
     }
     catch (const EError& failure)

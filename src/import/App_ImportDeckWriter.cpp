@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -51,6 +53,44 @@ TImportDeckWriter::TImportDeckWriter(const TImportTable& table, const std::strin
     : FTable(table), FDeckFileName(deckFileName),
       FDeckFolder(std::filesystem::absolute(deckFileName).parent_path().lexically_normal().string())
 {
+    MakeIds();
+}
+
+void TImportDeckWriter::MakeIds()
+{
+    std::unordered_map<std::string, int> questions;
+    std::vector<std::pair<int, std::string>> keys;
+    for (int row = 0; row < FTable.RowCount(); ++row)
+    {
+        const TRawValues values = RawValues(row).Values;
+        if (!Trim(values[Id]).empty() ||
+            std::all_of(values.begin(), values.end(),
+                        [](std::string_view value) { return Trim(value).empty(); }))
+            continue;
+        std::string key;
+        AppendClean(values[QuestionText], key);
+        key += '\x1f';
+        AppendClean(values[QuestionFile], key);
+        ++questions[key];
+        keys.emplace_back(row, std::move(key));
+    }
+    std::unordered_map<std::uint64_t, int> made;
+    for (const auto& [row, key] : keys)
+    {
+        if (questions[key] < 2)
+            continue;
+        const TRawValues values = RawValues(row).Values;
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the card's values
+        for (std::string_view value : values)
+            for (const char c : std::string(value) + '\x1f')
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        // Cards alike in every value are told apart by their order.
+        const int seen = made[hash]++;
+        char id[32];
+        std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(hash));
+        FMadeIds[row] =
+            seen == 0 ? std::string(id) : std::string(id) + "-" + std::to_string(seen + 1);
+    }
 }
 
 void TImportDeckWriter::Count()
@@ -74,6 +114,7 @@ void TImportDeckWriter::Generate(const std::function<void(std::string_view piece
     FText.clear();
     FText += "[About]\r\n";
     AppendKey("Title", FTable.Title);
+    AppendKey("Description", FTable.Description);
     AppendKey("QuestionLanguage", LanguageOf(TImportRole::Question));
     AppendKey("AnswerLanguage", LanguageOf(TImportRole::Answer));
     FText += "\r\n";
@@ -114,22 +155,23 @@ std::string_view TImportDeckWriter::LanguageOf(TImportRole role) const
     return {};
 }
 
-void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value)
+void TImportDeckWriter::AppendKey(std::string_view key, std::string_view value, bool changed)
 {
     if (Trim(value).empty())
     {
-        FChangedCount += value.empty() ? 0 : 1;
+        FChangedCount += value.empty() && !changed ? 0 : 1;
         return;
     }
     FText += key;
     FText += '=';
-    FChangedCount += AppendClean(value, FText) ? 1 : 0;
+    FChangedCount += AppendClean(value, FText) || changed ? 1 : 0;
     FText += "\r\n";
 }
 
-TImportDeckWriter::TRawValues TImportDeckWriter::RawValues(int row) const
+TImportDeckWriter::TRawCard TImportDeckWriter::RawValues(int row) const
 {
-    TRawValues values{};
+    TRawCard card;
+    TRawValues& values = card.Values;
     TRawValues files{};
     for (int column = 0; column < FTable.ColumnCount(); ++column)
     {
@@ -137,7 +179,10 @@ TImportDeckWriter::TRawValues TImportDeckWriter::RawValues(int row) const
         if (field < 0)
             continue;
         if (values[std::size_t(field)].empty())
+        {
             values[std::size_t(field)] = FTable.Cell(row, column);
+            card.Changed[std::size_t(field)] = FTable.IsCellChanged(row, column);
+        }
         // A picture or sound in a page's value belongs to that page's file.
         if (files[std::size_t(field)].empty())
             files[std::size_t(field)] = FTable.CellFile(row, column);
@@ -146,12 +191,14 @@ TImportDeckWriter::TRawValues TImportDeckWriter::RawValues(int row) const
          {std::pair{QuestionText, QuestionFile}, {AnswerText, AnswerFile}})
         if (values[std::size_t(file)].empty())
             values[std::size_t(file)] = files[std::size_t(text)];
-    return values;
+    if (const auto made = FMadeIds.find(row); made != FMadeIds.end() && Trim(values[Id]).empty())
+        values[Id] = made->second;
+    return card;
 }
 
 TImportDeckWriter::TCardValues TImportDeckWriter::CardOf(int row) const
 {
-    const TRawValues raw = RawValues(row);
+    const TRawValues raw = RawValues(row).Values;
     TCardValues card;
     for (std::size_t field = 0; field < FieldCount; ++field)
         AppendClean(raw[field], card[field]);
@@ -162,7 +209,8 @@ TImportDeckWriter::TCardValues TImportDeckWriter::CardOf(int row) const
 
 void TImportDeckWriter::AppendRow(int row)
 {
-    TRawValues values = RawValues(row);
+    TRawCard raw = RawValues(row);
+    TRawValues& values = raw.Values;
     if (std::all_of(values.begin(), values.end(),
                     [](std::string_view value) { return Trim(value).empty(); }))
         return;
@@ -172,7 +220,7 @@ void TImportDeckWriter::AppendRow(int row)
     values[AnswerFile] = answerFile;
     FText += "[Card]\r\n";
     for (std::size_t field = 0; field < FieldCount; ++field)
-        AppendKey(Keys[field], values[field]);
+        AppendKey(Keys[field], values[field], raw.Changed[field]);
     FText += "\r\n";
     ++FCardCount;
 }
@@ -181,11 +229,17 @@ std::string TImportDeckWriter::Rebased(std::string_view file) const
 {
     std::string name;
     AppendClean(file, name);
-    const std::filesystem::path path(name);
-    if (name.empty() || name.find("://") != std::string::npos || path.is_absolute())
-        return name;
-    const auto absolute = (std::filesystem::path(FTable.SourceFolder) / path).lexically_normal();
-    const auto relative = absolute.lexically_relative(FDeckFolder);
+    return Rebased(name, FTable.SourceFolder, FDeckFolder);
+}
+
+std::string TImportDeckWriter::Rebased(const std::string& file, const std::string& fromFolder,
+                                       const std::string& toFolder)
+{
+    const std::filesystem::path path(file);
+    if (file.empty() || file.find("://") != std::string::npos || path.is_absolute())
+        return file;
+    const auto absolute = (std::filesystem::path(fromFolder) / path).lexically_normal();
+    const auto relative = absolute.lexically_relative(toFolder);
     return relative.empty() ? absolute.string() : relative.string();
 }
 

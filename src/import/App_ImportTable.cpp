@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace
@@ -113,6 +115,8 @@ std::string_view TImportTable::CellFile(int row, int column) const
 void TImportTable::SetCell(int row, int column, std::string_view value, std::string file)
 {
     const std::size_t index = CellIndex(row, column);
+    if (value != Cell(row, column))
+        FChanged.insert(index);
     FCells[index] = {static_cast<std::uint32_t>(FOwn.size()),
                      static_cast<std::uint32_t>(value.size()) | OwnBit};
     FOwn.append(value);
@@ -126,6 +130,16 @@ void TImportTable::SetCellFile(int row, int column, std::string file)
         FFiles.erase(index);
     else
         FFiles[index] = std::move(file);
+}
+
+bool TImportTable::IsCellChanged(int row, int column) const
+{
+    return FChanged.count(CellIndex(row, column)) != 0;
+}
+
+void TImportTable::AddLoss(std::string kind, int row)
+{
+    FLosses.push_back({std::move(kind), row});
 }
 
 TImportRole RoleOfName(std::string_view name)
@@ -160,4 +174,24 @@ void AssignDefaultRoles(std::vector<TImportColumn>& columns)
         if (column.Role == TImportRole::Ignore && next != free.end())
             column.Role = *next++;
     }
+}
+
+std::vector<std::string> LossLines(const std::vector<TImportTable::TLoss>& losses)
+{
+    constexpr std::size_t NamedRows = 20;
+    std::map<std::string, std::vector<int>> rows;
+    for (const TImportTable::TLoss& loss : losses)
+        if (auto& numbers = rows[loss.Kind]; numbers.empty() || numbers.back() != loss.Row + 1)
+            numbers.push_back(loss.Row + 1);
+    std::vector<std::string> lines;
+    for (const auto& [kind, numbers] : rows)
+    {
+        const bool one = numbers.size() == 1;
+        std::string line = std::to_string(numbers.size()) + (one ? " card: " : " cards: ") + kind +
+                           (one ? " (row " : " (rows ");
+        for (std::size_t index = 0; index < std::min(numbers.size(), NamedRows); ++index)
+            line += (index == 0 ? "" : ", ") + std::to_string(numbers[index]);
+        lines.push_back(line + (numbers.size() > NamedRows ? ", ...)." : ")."));
+    }
+    return lines;
 }

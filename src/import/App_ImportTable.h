@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What a column of an imported source becomes on the cards.
@@ -54,8 +55,21 @@ public:
     int PendingCells() const;
     std::string_view Cell(int row, int column) const;
     std::string_view CellFile(int row, int column) const;
+    // A value that differs from the cell's marks the cell as changed by the reader.
     void SetCell(int row, int column, std::string_view value, std::string file = {});
     void SetCellFile(int row, int column, std::string file);
+    // Whether a reader changed the cell's value from the source's (markup made plain, ...).
+    bool IsCellChanged(int row, int column) const;
+
+    // Something of the source that no card can carry, such as a second picture in one value.
+    struct TLoss
+    {
+        std::string Kind; // what is left out: "a second picture is left out"
+        int Row;
+    };
+    // Noted by the readers, so that the user learns of them before anything is written.
+    void AddLoss(std::string kind, int row);
+    const std::vector<TLoss>& Losses() const { return FLosses; }
 
     // One per column once the reader is done; the user may change the roles.
     std::vector<TImportColumn> Columns;
@@ -63,6 +77,7 @@ public:
     // names them; shorter than Columns (or empty) when it does not.
     std::vector<std::string> Languages;
     std::string Title;
+    std::string Description;
     // Absolute; where the files that cells name are found.
     std::string SourceFolder;
 
@@ -81,6 +96,8 @@ private:
     std::string FOwn;
     std::vector<TSpan> FCells;
     std::unordered_map<std::size_t, std::string> FFiles;
+    std::unordered_set<std::size_t> FChanged;
+    std::vector<TLoss> FLosses;
     std::size_t FRowStart = 0;
     int FColumnCount = 0;
 };
@@ -93,3 +110,7 @@ std::string_view NameOfRole(TImportRole role);
 // Columns named after a role take it; the others take, in order, the question, answer, hint
 // and note roles that no name took, and then none.
 void AssignDefaultRoles(std::vector<TImportColumn>& columns);
+
+// One sentence for each kind of loss, the rows counted from 1, the first twenty named:
+// "2 cards: a second picture is left out (rows 1, 5)."
+std::vector<std::string> LossLines(const std::vector<TImportTable::TLoss>& losses);

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 std::string Utf8Of(const QString& text)
@@ -49,7 +51,7 @@ void TKvtmlReader::Read()
     const QString second = FLanguageNames.size() > 1 ? FLanguageNames[1] : QString();
     FTable.Columns = {{first.isEmpty() ? "Question" : Utf8Of(first), TImportRole::Question},
                       {second.isEmpty() ? "Answer" : Utf8Of(second), TImportRole::Answer},
-                      {"Comment", TImportRole::Note}};
+                      {"Notes", TImportRole::Note}};
     for (std::size_t index = 0; index < 2 && index < FLanguageLocales.size(); ++index)
         FTable.Languages.push_back(LanguageTag(FLanguageLocales[index]));
 }
@@ -84,6 +86,9 @@ void TKvtmlReader::ReadInformation()
     {
         if (FXml.name() == u"title")
             FTable.Title = Utf8Of(FXml.readElementText(QXmlStreamReader::IncludeChildElements));
+        else if (FXml.name() == u"comment")
+            FTable.Description =
+                Utf8Of(FXml.readElementText(QXmlStreamReader::IncludeChildElements));
         else
             FXml.skipCurrentElement();
     }
@@ -148,6 +153,22 @@ void TKvtmlReader::ReadEntry()
     AddEntry(question, answer);
 }
 
+namespace
+{
+struct TNoteElement
+{
+    const char16_t* Name;
+    const char* Label; // before the text in the note; none for a comment
+    bool Forms;        // the text is in child elements
+};
+
+const TNoteElement NoteElements[] = {
+    {u"comment", "", false},          {u"pronunciation", "Pronunciation: ", false},
+    {u"example", "Example: ", false}, {u"paraphrase", "Paraphrase: ", false},
+    {u"comparison", "Forms: ", true}, {u"conjugation", "Forms: ", true},
+};
+} // namespace
+
 TKvtmlReader::TTranslation TKvtmlReader::ReadTranslation()
 {
     TTranslation translation;
@@ -155,11 +176,18 @@ TKvtmlReader::TTranslation TKvtmlReader::ReadTranslation()
     while (FXml.readNextStartElement())
     {
         const auto text = [this]
-        { return FXml.readElementText(QXmlStreamReader::IncludeChildElements); };
+        { return FXml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(); };
+        const auto note = std::find_if(std::begin(NoteElements), std::end(NoteElements),
+                                       [this](const TNoteElement& element)
+                                       { return FXml.name() == element.Name; });
         if (FXml.name() == u"text")
-            translation.Text = text();
-        else if (FXml.name() == u"comment")
-            translation.Comment = text();
+            translation.Text = FXml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (note != std::end(NoteElements))
+        {
+            const QString value = note->Forms ? ReadForms() : text();
+            if (!value.isEmpty())
+                translation.Notes << QString::fromLatin1(note->Label) + value;
+        }
         else if (FXml.name() == u"image")
             translation.File = FileOf(text());
         else if (FXml.name() == u"sound")
@@ -169,7 +197,25 @@ TKvtmlReader::TTranslation TKvtmlReader::ReadTranslation()
     }
     if (translation.File.isEmpty())
         translation.File = sound;
+    else
+        translation.SoundLeftOut = !sound.isEmpty();
     return translation;
+}
+
+QString TKvtmlReader::ReadForms()
+{
+    QStringList forms;
+    for (int depth = 1; depth > 0 && !FXml.atEnd();)
+    {
+        const QXmlStreamReader::TokenType token = FXml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Characters && !FXml.text().trimmed().isEmpty())
+            forms << FXml.text().trimmed().toString();
+    }
+    return forms.join(QStringLiteral(", "));
 }
 
 // A reference is a URL or a path; a local file URL becomes its path.
@@ -182,14 +228,13 @@ QString TKvtmlReader::FileOf(const QString& reference) const
 
 void TKvtmlReader::AddEntry(const TTranslation& question, const TTranslation& answer)
 {
-    const QString note = question.Comment.isEmpty() || answer.Comment.isEmpty()
-                             ? question.Comment + answer.Comment
-                             : question.Comment + "\n" + answer.Comment;
     FTable.AddCell(Utf8Of(question.Text));
     FTable.AddCell(Utf8Of(answer.Text));
-    FTable.AddCell(Utf8Of(note));
+    FTable.AddCell(Utf8Of((question.Notes + answer.Notes).join('\n')));
     FTable.EndRow();
     const int row = FTable.RowCount() - 1;
     FTable.SetCellFile(row, 0, Utf8Of(question.File));
     FTable.SetCellFile(row, 1, Utf8Of(answer.File));
+    if (question.SoundLeftOut || answer.SoundLeftOut)
+        FTable.AddLoss("a sound beside a picture is left out", row);
 }

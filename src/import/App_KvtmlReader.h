@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <string>
@@ -11,9 +12,10 @@ class TImportTable;
 class TSourceText;
 
 // Reads a KVTML 2 vocabulary document: each entry's translations in the first two languages
-// become question and answer, their comments the note, their picture (or else sound) the
-// pages' files; the document's title becomes the deck's, the two languages' locales its
-// question and answer languages.
+// become question and answer; their comments, pronunciations, examples, paraphrases and forms
+// the note; their picture (or else sound) the pages' files, a sound beside a picture being
+// noted as left out. The document's title and comment become the deck's title and description,
+// the two languages' locales its question and answer languages.
 class TKvtmlReader
 {
 public:
@@ -28,8 +30,9 @@ private:
     struct TTranslation
     {
         QString Text;
-        QString Comment;
+        QStringList Notes;
         QString File;
+        bool SoundLeftOut = false;
     };
 
     void ReadDocument();
@@ -38,6 +41,8 @@ private:
     void ReadEntries();
     void ReadEntry();
     TTranslation ReadTranslation();
+    // The texts of the element's children, such as a word's forms, joined by commas.
+    QString ReadForms();
     QString FileOf(const QString& reference) const;
     void AddEntry(const TTranslation& question, const TTranslation& answer);
     [[noreturn]] void Fail(const std::string& what);

@@ -3,11 +3,13 @@
 #include "App_ImportDeckWriter.h"
 #include "App_ImportTable.h"
 #include "Tovi_desktop.h"
+#include "Tovi_forms.h"
 #include "Tovi_programfiles.h"
 #include "ui_App_ImportDialog.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
 
 #include <algorithm>
@@ -29,6 +31,14 @@ QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
+
+QString LossText(const std::vector<TImportTable::TLoss>& losses)
+{
+    QString text;
+    for (const std::string& line : LossLines(losses))
+        text += QLatin1Char('\n') + FromUtf8(line);
+    return text;
+}
 } // namespace
 
 TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileName,
@@ -49,6 +59,15 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
         header->resizeSection(
             column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
     AddRoleBoxes();
+    // The scroll area only holds the role boxes; Tab goes from them to the cards and buttons.
+    FUi->RolesScroll->setFocusPolicy(Qt::NoFocus);
+    FTabCycle.assign(FRoleBoxes.begin(), FRoleBoxes.end());
+    FTabCycle.push_back(FUi->Preview);
+    // The buttons as their box lays them out, which depends on the desktop.
+    const QLayout* buttons = FUi->Buttons->layout();
+    for (int index = 0; index < buttons->count(); ++index)
+        if (QWidget* button = buttons->itemAt(index)->widget())
+            FTabCycle.push_back(button);
     // The roles are what the user may change; the keyboard starts there.
     if (!FRoleBoxes.empty())
         FRoleBoxes.front()->setFocus();
@@ -57,6 +76,11 @@ TImportDialog::TImportDialog(TImportTable& table, const std::string& sourceFileN
 }
 
 TImportDialog::~TImportDialog() = default;
+
+bool TImportDialog::focusNextPrevChild(bool next)
+{
+    return FocusNextInCycle(FTabCycle, next) || QDialog::focusNextPrevChild(next);
+}
 
 void TImportDialog::AddRoleBoxes()
 {
@@ -85,11 +109,14 @@ void TImportDialog::Refresh()
     TImportDeckWriter writer(FTable, FDeckFileName);
     writer.Count();
     FUi->Summary->setText(
-        tr("From \"%1\".\nCards: %2\nValues changed to fit a deck (line breaks become blanks, "
-           "blanks at their ends are removed): %3")
+        tr("From \"%1\".\nCards: %2\nValues changed to fit a deck (markup made plain, line "
+           "breaks become blanks, blanks at their ends are removed): %3\nCards given an Id of "
+           "their own, as another card has the same question: %4")
             .arg(PathToQt(FSourceFileName))
             .arg(writer.CardCount())
-            .arg(writer.ChangedCount()));
+            .arg(writer.ChangedCount())
+            .arg(writer.MadeIdCount()) +
+        LossText(FTable.Losses()));
     FUi->Preview->setRowCount(0);
     for (int row = 0; row < FTable.RowCount() && FUi->Preview->rowCount() < PreviewCards; ++row)
     {

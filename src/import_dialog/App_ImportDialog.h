@@ -30,6 +30,10 @@ public:
     // The number of cards shown as the first ones.
     static constexpr int PreviewCards = 10;
 
+protected:
+    // The role boxes are made after the form: Tab goes through them, the cards and buttons.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void AddRoleBoxes();
     void Refresh();
@@ -39,4 +43,5 @@ private:
     std::string FSourceFileName;
     std::string FDeckFileName;
     std::vector<QComboBox*> FRoleBoxes;
+    std::vector<QWidget*> FTabCycle;
 };

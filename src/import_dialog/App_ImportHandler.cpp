@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <system_error>
 
-TImportHandler::TImportHandler(TOpenDeck openDeck, TOpenDeckName openDeckName)
-    : FOpenDeck(std::move(openDeck)), FOpenDeckName(std::move(openDeckName))
+TImportHandler::TImportHandler(TOpenDeck openDeck, TOpenDeckName openDeckName, TTell tell)
+    : FOpenDeck(std::move(openDeck)), FOpenDeckName(std::move(openDeckName)),
+      FTell(tell ? std::move(tell) : [](const std::string& text) { Desktop().ShowMessage(text); })
 {
     FOpenDialog.Title = "Import";
     FOpenDialog.Filter =
@@ -39,6 +40,9 @@ TCommands TImportHandler::Commands()
 void TImportHandler::Import()
 {
     Guard(CanImport());
+    // The dialog starts in the folder of the deck open, not where the last source lay.
+    if (const std::string deck = FOpenDeckName(); !deck.empty())
+        FOpenDialog.FileName = (std::filesystem::path(deck).parent_path() / "").string();
     if (!Desktop().ExecuteOpenDialog(FOpenDialog))
         Abort();
     ImportFile(FOpenDialog.FileName);
@@ -84,7 +88,7 @@ void TImportHandler::Export()
 {
     Guard(CanExport());
     const std::string deck = FOpenDeckName();
-    FExportDialog.FileName = std::filesystem::path(deck).replace_extension(".csv").string();
+    FExportDialog.FileName = FreeExportName(deck);
     if (!Desktop().ExecuteSaveDialog(FExportDialog))
         Abort();
     std::filesystem::path file(FExportDialog.FileName);
@@ -95,7 +99,24 @@ void TImportHandler::Export()
     ConfirmReplace(file.string());
     const char separator =
         FExportDialog.FilterIndex == 2 ? '\t' : TCsvExporter::SeparatorFor(file.string());
-    TCsvExporter(deck, separator).Save(file.string());
+    const TCsvExporter exporter(deck, file.string(), separator);
+    exporter.Save();
+    FTell("Exported " + std::to_string(exporter.CardCount()) +
+          (exporter.CardCount() == 1 ? " card to " : " cards to ") + file.string() + ".");
+}
+
+std::string TImportHandler::FreeExportName(const std::string& deck)
+{
+    const std::filesystem::path path(deck);
+    std::error_code error;
+    for (int number = 1;; ++number)
+    {
+        const std::string suffix = number == 1 ? " export" : " export " + std::to_string(number);
+        const std::filesystem::path name =
+            path.parent_path() / (path.stem().string() + suffix + ".csv");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, error)))
+            return name.string();
+    }
 }
 
 bool TImportHandler::CanExport()
@@ -107,6 +128,6 @@ void TImportHandler::ConfirmReplace(const std::string& fileName)
 {
     std::error_code error;
     if (std::filesystem::exists(fileName, error) &&
-        !Desktop().Confirm("The file \"" + fileName + "\" already exists. Replace it?"))
+        !Desktop().AskYesNo("The file \"" + fileName + "\" already exists. Replace it?"))
         Abort();
 }

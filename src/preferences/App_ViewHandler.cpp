@@ -24,6 +24,11 @@ TViewHandler::TViewHandler(QMainWindow* window, QToolBar* toolbar, TSimpleStatus
 {
     // The default look too goes through the contrast check, whatever the palette.
     SetMessageLook(*FMessageArea, GetMessageLook(*FMessageArea));
+    // Some styles draw a ticked tool button barely apart from the bar on a dark palette: it
+    // takes the selection's colours, which every palette sets apart from the window.
+    FToolbar->setStyleSheet(QStringLiteral(
+        "QToolButton:checked { background-color: palette(highlight); border: 1px solid "
+        "palette(highlighted-text); border-radius: 3px; }"));
 }
 
 TControlOptions TViewHandler::GetControlOptions() const
@@ -76,6 +81,7 @@ void TViewHandler::LoadMessageOptions(const TMemIniFile& settings)
         settings.ReadInteger(MessageSection, "BackgroundColor", options.BackgroundColor);
     options.ForegroundColor =
         settings.ReadInteger(MessageSection, "ForegroundColor", options.ForegroundColor);
+    options.ForgetUnchosenColors();
     options.FontName = settings.ReadString(MessageSection, "FontName", options.FontName);
     options.FontStyles = FontStylesFromText(
         settings.ReadString(MessageSection, "FontStyles", FontStylesToText(options.FontStyles)));
@@ -95,8 +101,12 @@ void TViewHandler::SaveSettings(TMemIniFile& settings)
     settings.WriteBool(ControlSection, "ShowToolbar", controls.ShowToolbar);
     settings.WriteBool(ControlSection, "ShowStatusBar", controls.ShowStatusBar);
     const TMessageOptions messages = GetMessageOptions();
-    settings.WriteInteger(MessageSection, "BackgroundColor", messages.BackgroundColor);
-    settings.WriteInteger(MessageSection, "ForegroundColor", messages.ForegroundColor);
+    // Unchosen colours are not written: they follow the desktop's, light or dark.
+    if (messages.HasChosenColors())
+    {
+        settings.WriteInteger(MessageSection, "BackgroundColor", messages.BackgroundColor);
+        settings.WriteInteger(MessageSection, "ForegroundColor", messages.ForegroundColor);
+    }
     settings.WriteString(MessageSection, "FontName", messages.FontName);
     settings.WriteString(MessageSection, "FontStyles", FontStylesToText(messages.FontStyles));
     settings.WriteInteger(MessageSection, "FontSize", messages.FontSize);

@@ -100,6 +100,23 @@ TColor ColorFromQt(const QColor& color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
+bool TMessageOptions::HasChosenColors() const
+{
+    const TMessageOptions design;
+    return BackgroundColor != design.BackgroundColor || ForegroundColor != design.ForegroundColor;
+}
+
+void TMessageOptions::ForgetUnchosenColors()
+{
+    if (BackgroundColor == clWhite &&
+        (ForegroundColor == clWindowText || ForegroundColor == clBlack))
+    {
+        const TMessageOptions design;
+        BackgroundColor = design.BackgroundColor;
+        ForegroundColor = design.ForegroundColor;
+    }
+}
+
 std::string FontStylesToText(const TFontStyles& styles)
 {
     std::string text;

@@ -12,6 +12,8 @@ class QWidget;
 using TColor = std::int32_t;
 
 constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 
 struct TControlOptions
@@ -30,10 +32,11 @@ struct TFontStyles
     bool operator==(const TFontStyles&) const = default;
 };
 
-// The look of the message area. "Default" as the font name is the desktop's default typeface.
+// The look of the message area. "Default" as the font name is the desktop's default typeface;
+// the colours are the desktop's own until the user picks others.
 struct TMessageOptions
 {
-    TColor BackgroundColor = clWhite;
+    TColor BackgroundColor = clWindow;
     TColor ForegroundColor = clWindowText;
     std::string FontName = "Default";
     TFontStyles FontStyles;
@@ -41,6 +44,11 @@ struct TMessageOptions
     // A page's picture or sound is shown or played in the window, not by the desktop.
     bool ShowMedia = true;
     bool operator==(const TMessageOptions&) const = default;
+    // Whether the colours are others than the desktop's.
+    bool HasChosenColors() const;
+    // Earlier versions stored white on the window's text colour (or black) without the user
+    // picking them: those stand for the desktop's colours.
+    void ForgetUnchosenColors();
 };
 
 struct TViewOptions

@@ -35,7 +35,8 @@ TProgressStatistics::TProgressStatistics(const TProgressInput& input)
         const auto& row = index < input.States.size() ? input.States[index] : std::nullopt;
         const TCardStateRow* state = row && IsUsable(*row) ? &*row : nullptr;
         CountCard(state, days, input);
-        if (state)
+        // A card never forgotten is not hard, however its difficulty stands.
+        if (state && state->Lapses > 0)
             reviewed.push_back({static_cast<int>(index), state->Lapses, state->Difficulty,
                                 state->LastReview, state->Due});
     }

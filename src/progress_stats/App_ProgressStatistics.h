@@ -89,7 +89,8 @@ public:
     const std::array<TGradeCounts, HistoryDays>& ReviewsByDay() const { return FReviewsByDay; }
     // Cards in each stability class (StabilityBounds.size() + 1 classes).
     const std::vector<int>& StabilityClasses() const { return FStability; }
-    // Most lapses first, then the highest difficulty; at most HardestCount.
+    // The cards with lapses, most lapses first, then the highest difficulty; at most
+    // HardestCount.
     const std::vector<THardCard>& Hardest() const { return FHardest; }
 
     static bool IsUsable(const TCardStateRow& row);

@@ -17,9 +17,9 @@
 
 namespace
 {
-// Short class names for the axis; the table beside the chart spells them out.
-const char* const StabilityTicks[] = {"<1d",   "1-3d",  "3-7d", "1-3w",
-                                      "3w-3m", "3m-1y", "1-3y", "3y+"};
+// The classes' bounds in days, as the axis's title says; the table beside spells them out.
+const char* const StabilityTicks[] = {"0-1",   "1-3",    "3-7",      "7-21",
+                                      "21-90", "90-365", "365-1095", "1095+"};
 
 struct TSetColour
 {
@@ -91,6 +91,9 @@ QChart* BarChart(QAbstractBarSeries* series, const QStringList& categories, cons
     {
         auto* names = new QBarCategoryAxis;
         names->append(categories);
+        // Whole labels, upright where they would not fit side by side.
+        names->setTruncateLabels(false);
+        names->setLabelsAngle(-90);
         x = names;
     }
     x->setTitleText(xTitle);
@@ -150,7 +153,7 @@ QChart* TProgressCharts::Stability(const TProgressStatistics& statistics)
     QStringList ticks;
     for (const char* tick : StabilityTicks)
         ticks << QString::fromLatin1(tick);
-    return BarChart(series, ticks, QStringLiteral("Stability (how long a card stays known)"),
+    return BarChart(series, ticks, QStringLiteral("Memory strength (days)"),
                     QStringLiteral("Cards"));
 }
 

@@ -6,6 +6,7 @@
 #include "App_ProgressTableView.h"
 #include "App_ProgressTables.h"
 #include "Tovi_desktop.h"
+#include "Tovi_forms.h"
 #include "Tovi_programfiles.h"
 
 #include <QChart>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -58,10 +60,10 @@ const TPageInfo Pages[] = {
      "Bars of the reviews of each of the last 30 days, stacked by grade: again, hard and good. "
      "The table beside it holds the same numbers.",
      "Reviews table"},
-    {"&Stability", "Stability chart",
-     "Bars of the cards in each stability class, from under a day to three years or more: how "
+    {"&Memory Strength", "Memory strength chart",
+     "Bars of the cards by memory strength in days, from under a day to three years or more: how "
      "long each card is expected to stay known. The table beside it holds the same numbers.",
-     "Stability table"},
+     "Memory strength table"},
     {"&Hardest Cards", nullptr, nullptr, "Hardest cards table"},
 };
 
@@ -80,7 +82,7 @@ QStringList CountTexts(const TProgressStatistics& statistics, double targetRecal
     return {
         QStringLiteral("Cards in the deck: %1").arg(counts.Cards),
         QStringLiteral("New (no record): %1").arg(counts.New),
-        QStringLiteral("Learning (stability under 21 days): %1").arg(counts.Learning),
+        QStringLiteral("Learning (memory strength under 21 days): %1").arg(counts.Learning),
         QStringLiteral("Known (21 days or more): %1").arg(counts.Known),
         QStringLiteral("Due today: %1").arg(counts.DueToday),
         QStringLiteral("Due within 7 days: %1").arg(counts.DueWeek),
@@ -158,6 +160,20 @@ void TAppProgressDialog::CreateControls()
             [this](const QModelIndex& index) { Run([this, index] { CopyHardCard(index); }); });
     layout->addWidget(FPages, 1);
     layout->addWidget(CreateButtons());
+    // The pages were made before the buttons were laid out: Tab goes as the eye does.
+    FTabCycle = {FDirection, FStatus, FPages->tabBar()};
+    for (std::size_t page = 0; page < FTables.size(); ++page)
+    {
+        if (FCharts[page])
+            FTabCycle.push_back(FCharts[page]);
+        FTabCycle.push_back(FTables[page]);
+    }
+    FTabCycle.insert(FTabCycle.end(), {FExportButton, FForgetButton, FOptimizeButton, FCloseButton});
+}
+
+bool TAppProgressDialog::focusNextPrevChild(bool next)
+{
+    return FocusNextInCycle(FTabCycle, next) || QDialog::focusNextPrevChild(next);
 }
 
 QWidget* TAppProgressDialog::CreateCounts()
@@ -182,6 +198,7 @@ QWidget* TAppProgressDialog::CreateCounts()
 QWidget* TAppProgressDialog::CreateButtons()
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    FCloseButton = buttons->button(QDialogButtonBox::Close);
     FExportButton =
         buttons->addButton(QStringLiteral("&Export Reviews..."), QDialogButtonBox::ActionRole);
     FForgetButton =
@@ -323,10 +340,10 @@ void TAppProgressDialog::ShowFigures(const TProgressStatistics& statistics)
     ShowChart(ForecastPage, TProgressCharts::Forecast(statistics));
     ShowChart(ReviewsPage, TProgressCharts::Reviews(statistics));
     ShowChart(StabilityPage, TProgressCharts::Stability(statistics));
-    QAbstractItemModel* models[] = {TProgressTables::Forecast(statistics, this),
-                                    TProgressTables::Reviews(statistics, this),
-                                    TProgressTables::Stability(statistics, this),
-                                    TProgressTables::Hardest(statistics, Request.Question, this)};
+    QAbstractItemModel* models[] = {
+        TProgressTables::Forecast(statistics, this), TProgressTables::Reviews(statistics, this),
+        TProgressTables::Stability(statistics, this),
+        TProgressTables::Hardest(statistics, Request.Question, Request.Answer, this)};
     for (std::size_t page = 0; page < FTables.size(); ++page)
     {
         QAbstractItemModel* old = FTables[page]->model();

@@ -29,8 +29,10 @@ struct TProgressRequest
     // Reads the record and computes the figures of one direction. Runs on a thread of its own,
     // so it may take its time; raises with a message when the record cannot be read.
     std::function<TProgressStatistics(bool reversed)> Compute;
-    // The question of the deck card at an index, and its deck text (as Copy Card puts it).
+    // The question and the answer of the deck card at an index, and its deck text (as Copy
+    // Card puts it).
     std::function<std::string(int)> Question;
+    std::function<std::string(int)> Answer;
     std::function<std::string(int)> CardText;
     // The two buttons' commands; they raise as handler operations do.
     std::function<void()> ExportReviews;
@@ -76,6 +78,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CreateControls();
@@ -105,6 +108,8 @@ private:
     QPushButton* FForgetButton = nullptr;
     QPushButton* FOptimizeButton = nullptr;
     TAppOptimizeDialog* FOptimizeDialog = nullptr;
+    QPushButton* FCloseButton = nullptr;
+    std::vector<QWidget*> FTabCycle;
 
     QThread* FWorker = nullptr;
     std::optional<TProgressStatistics> FResult;

@@ -91,6 +91,8 @@ void TProgressHandler::ShowProgress()
     { return TProgressReader(*record).Statistics(*keys, reversed, now, fsrs); };
     request.Question = [this, reversed = request.Reversed](int index)
     { return PageAsked(index, reversed); };
+    request.Answer = [this, reversed = request.Reversed](int index)
+    { return PageAsked(index, !reversed); };
     request.CardText = [this](int index) { return CardText(index); };
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };

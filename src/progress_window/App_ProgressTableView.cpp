@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace
 {
@@ -66,4 +67,22 @@ void TProgressTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TProgressTableView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    if (!model() || model()->rowCount() == 0)
+        return;
+    if (!currentIndex().isValid())
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    // The cell is told once the table itself has been told as focused; told with it, a screen
+    // reader says the table and never the cell.
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                           const QModelIndex current = currentIndex();
+                           if (hasFocus() && current.isValid())
+                               currentChanged(current, current);
+                       });
 }

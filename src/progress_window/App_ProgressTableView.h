@@ -5,7 +5,8 @@
 #include <string>
 
 // A table of figures that a screen reader reads cell by cell and row by row, and that
-// Ctrl+C copies whole, headings first, as tab-separated lines.
+// Ctrl+C copies whole, headings first, as tab-separated lines. Entered by Tab, it has a current
+// cell, which a screen reader reads.
 class TProgressTableView : public QTableView
 {
     Q_OBJECT
@@ -18,4 +19,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };

@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QStandardItemModel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const char* const StabilityClasses[] = {"Under 1 day",  "1 to 3 days",         "3 to 7 days",
@@ -46,9 +49,17 @@ QString DayName(QDate today, int day)
     return date;
 }
 
-QString Moment(std::int64_t ms)
+// A day is what a learner plans by: the hour and second of a review tell nothing more.
+QString DateOf(std::int64_t ms)
 {
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).date(), QLocale::ShortFormat);
+}
+
+// Difficulty runs from 1 to 10: as a share of the way from the easiest to the hardest.
+QString DifficultyPercent(double difficulty)
+{
+    const double share = std::clamp((difficulty - 1) / 9, 0.0, 1.0);
+    return QString::number(std::lround(share * 100)) + QLatin1Char('%');
 }
 } // namespace
 
@@ -88,7 +99,7 @@ QStandardItemModel* TProgressTables::Stability(const TProgressStatistics& statis
                                                QObject* parent)
 {
     QStandardItemModel* model =
-        Table({QStringLiteral("Stability"), QStringLiteral("Cards")}, parent);
+        Table({QStringLiteral("Memory strength"), QStringLiteral("Cards")}, parent);
     for (std::size_t index = 0; index < std::size(StabilityClasses); ++index)
         model->appendRow({Cell(QString::fromLatin1(StabilityClasses[index])),
                           Cell(statistics.StabilityClasses()[index])});
@@ -97,20 +108,21 @@ QStandardItemModel* TProgressTables::Stability(const TProgressStatistics& statis
 
 QStandardItemModel* TProgressTables::Hardest(const TProgressStatistics& statistics,
                                              const std::function<std::string(int)>& question,
+                                             const std::function<std::string(int)>& answer,
                                              QObject* parent)
 {
     QStandardItemModel* model =
-        Table({QStringLiteral("Question"), QStringLiteral("Lapses"), QStringLiteral("Difficulty"),
-               QStringLiteral("Last review"), QStringLiteral("Due")},
+        Table({QStringLiteral("Question"), QStringLiteral("Answer"), QStringLiteral("Lapses"),
+               QStringLiteral("Difficulty"), QStringLiteral("Last review"), QStringLiteral("Due")},
               parent);
     for (const THardCard& card : statistics.Hardest())
     {
         QStandardItem* first = Cell(TextToQt(question(card.CardIndex)));
         first->setData(card.CardIndex, CardIndexRole);
-        QStandardItem* difficulty = Cell(QString::number(card.Difficulty, 'f', 1));
+        QStandardItem* difficulty = Cell(DifficultyPercent(card.Difficulty));
         difficulty->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model->appendRow({first, Cell(card.Lapses), difficulty, Cell(Moment(card.LastReview)),
-                          Cell(Moment(card.Due))});
+        model->appendRow({first, Cell(TextToQt(answer(card.CardIndex))), Cell(card.Lapses),
+                          difficulty, Cell(DateOf(card.LastReview)), Cell(DateOf(card.Due))});
     }
     return model;
 }

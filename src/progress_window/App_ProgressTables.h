@@ -19,7 +19,9 @@ public:
     static QStandardItemModel* Forecast(const TProgressStatistics& statistics, QObject* parent);
     static QStandardItemModel* Reviews(const TProgressStatistics& statistics, QObject* parent);
     static QStandardItemModel* Stability(const TProgressStatistics& statistics, QObject* parent);
+    // The page asked and the page answered of each card, by its index in the deck.
     static QStandardItemModel* Hardest(const TProgressStatistics& statistics,
                                        const std::function<std::string(int)>& question,
+                                       const std::function<std::string(int)>& answer,
                                        QObject* parent);
 };

@@ -342,7 +342,8 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
         FHelpHandler = std::make_unique<THelpHandler>();
         FImportHandler = std::make_unique<TImportHandler>(
             [this](const std::string& deck) { FFileHandler->OpenFile(deck); },
-            [this] { return FFileHandler->GetFileName(); });
+            [this] { return FFileHandler->GetFileName(); },
+            [this](const std::string& text) { FMainView->SetStatus(text); });
         FProgressHandler = std::make_unique<TProgressHandler>(FFileHandler.get());
         FSettingsHandler = std::make_unique<TSettingsHandler>(
             settingsFileName.empty() ? TSettingsHandler::DefaultFileName() : settingsFileName);

@@ -114,8 +114,9 @@ void LeaveOutFontEffects(QFontDialog& dialog)
     }
 }
 
-QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const std::string& text,
-                                    QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton
+ShowBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     // Line breaks as "\n" only: a screen reader reads the text as lines, not with a stray "\r".
     QString shown = TextToQt(text);
@@ -123,6 +124,8 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const std::string& t
     QMessageBox box(icon, QApplication::applicationDisplayName(), shown, buttons,
                     TDesktop::MainWindow());
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     box.activateWindow();
     box.raise();
     const TWaitingForUser waiting;
@@ -134,6 +137,12 @@ bool TDesktop::Confirm(const std::string& text)
 {
     return ShowBox(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
+}
+
+bool TDesktop::AskYesNo(const std::string& text)
+{
+    return ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TDesktop::ShowError(const std::string& text)

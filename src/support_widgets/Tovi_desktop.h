@@ -29,6 +29,8 @@ public:
 
     // One sentence, application title as caption, OK and Cancel, warning icon; true on OK.
     virtual bool Confirm(const std::string& text);
+    // A question whose safe answer is No: Yes and No, No the default; true on Yes.
+    virtual bool AskYesNo(const std::string& text);
     // Error box: application title as caption, error icon, OK.
     virtual void ShowError(const std::string& text);
     // Message box with OK only and no icon.

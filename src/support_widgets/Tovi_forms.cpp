@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
@@ -136,4 +137,21 @@ void SetFormNormalBounds(QWidget& form, const TRect& bounds)
     TWindowPlacement placement = GetFormPlacement(form);
     placement.NormalPosition = bounds;
     SetFormPlacement(form, placement);
+}
+
+bool FocusNextInCycle(const std::vector<QWidget*>& cycle, bool next)
+{
+    std::vector<QWidget*> stops;
+    for (QWidget* control : cycle)
+        if (control->isVisibleTo(control->window()) && control->isEnabled() &&
+            (control->focusPolicy() & Qt::TabFocus) != 0)
+            stops.push_back(control);
+    const auto current = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    if (current == stops.end())
+        return false;
+    const auto index = static_cast<std::size_t>(current - stops.begin());
+    const std::size_t step = next ? 1 : stops.size() - 1;
+    stops[(index + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason
+                                                        : Qt::BacktabFocusReason);
+    return true;
 }

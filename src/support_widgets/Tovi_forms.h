@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include <vector>
+
 class QWidget;
 
 // A rectangle in screen pixels; right and bottom are exclusive.
@@ -29,3 +31,9 @@ void SetFormPlacement(QWidget& form, const TWindowPlacement& placement);
 TRect GetFormNormalBounds(QWidget& form);
 // Only the restored rectangle changes: a maximised window stays maximised.
 void SetFormNormalBounds(QWidget& form, const TRect& bounds);
+
+// Tab and Shift+Tab for a form whose controls were not made in the order they are seen: moves
+// the focus to the next (or previous) control of the cycle that Tab can focus now, from the
+// last round to the first. False, changing nothing, when the focus is on none of them.
+// Called from the form's focusNextPrevChild.
+bool FocusNextInCycle(const std::vector<QWidget*>& cycle, bool next);

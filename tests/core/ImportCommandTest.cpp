@@ -71,6 +71,20 @@ TEST(ImportCommand, WritesBesideTheSourceAndSaysWhatChanged)
               std::string::npos);
 }
 
+TEST(ImportCommand, SaysWhichCardsGotIdsAndWhatIsLeftOut)
+{
+    const TTempFolder folder;
+    const std::string source = folder.Write(
+        "Notes.txt", "#separator:tab\n#html:true\nbank<img src=\"a.png\"><img src=\"b.png\">\tx\n"
+                     "bank<img src=\"a.png\">\ty\n");
+    const TRun run = RunImport({"--import", source});
+    EXPECT_EQ(run.Code, TImportCommand::Success) << run.Err;
+    EXPECT_NE(run.Out.find("\nCards given an Id of their own, as another card has the same "
+                           "question: 2\n1 card: a second picture is left out (row 1).\n"),
+              std::string::npos)
+        << run.Out;
+}
+
 TEST(ImportCommand, NeverReplacesTheSourceAndOtherFilesOnlyWhenForced)
 {
     const TTempFolder folder;

@@ -72,13 +72,14 @@ const std::vector<TImportCase> ImportCases = {
      "#tags column:6\n"
      "g1\tBasic\tSpanish::Verbs\t<b>to be</b><br>ser &amp; estar [sound:ser.mp3]\t"
      "<div>soy&nbsp;&lt;yo&gt;</div><img src=\"yo.png\">\ttag1\n",
-     Lines({"[About]", "Title=Spanish::Verbs", "", "[Card]", "Question.Text=to be ser & estar",
-            "Question.File=ser.mp3", "Answer.Text=soy <yo>", "Answer.File=yo.png", "Id=g1", ""})},
+     Lines({"[About]", "Title=Spanish::Verbs", "Description=Spanish::Verbs", "", "[Card]",
+            "Question.Text=to be ser & estar", "Question.File=ser.mp3", "Answer.Text=soy <yo>",
+            "Answer.File=yo.png", "Id=g1", ""})},
     {"notes export with named columns and a separator by name", "p.txt",
      "#separator:Pipe\n#html:false\n#columns:Answer|Question\n#deck:French\n"
      "un|one\n\"deux|2\"|two\n",
-     Lines({"[About]", "Title=French", "", "[Card]", "Question.Text=one", "Answer.Text=un", "",
-            "[Card]", "Question.Text=two", "Answer.Text=deux|2", ""})},
+     Lines({"[About]", "Title=French", "Description=French", "", "[Card]", "Question.Text=one",
+            "Answer.Text=un", "", "[Card]", "Question.Text=two", "Answer.Text=deux|2", ""})},
     {"tab-separated pairs with <br> line breaks", "m.txt",
      "two<br>words\tzwei<BR/>W\xC3\xB6rter\nquote\t\"as is\n",
      Lines({"[About]", "Title=m", "", "[Card]", "Question.Text=two words",
@@ -169,32 +170,123 @@ TEST(ImportDeckWriter, NamesFilesRelativeToTheDecksFolder)
                      "Question.File=../in/media/a.png", "Answer.File=/abs/b.ogg", ""}));
 }
 
-TEST(ImportRoundTrip, ExportThenImportGivesTheSameCardsAndIds)
+TEST(ImportRoundTrip, ExportThenImportGivesTheSameCardsIdsTitleAndFiles)
 {
     const TTempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "deck");
+    std::filesystem::create_directories(folder.Path() / "elsewhere");
     const std::string deck =
-        Lines({"[About]", "Title=R", "", "[Card]", "Question.Text=a;b=c [d]", "Question.File=q.png",
-               "Answer.Text=say \"x\", then y", "Answer.File=a.ogg", "Hint=h\tt", "Note=n", "Id=42",
-               "", "[Card]", "Question.Text==starts with equals", "Answer.Text=;", ""});
-    const std::string deckFile = folder.Write("R.txt", deck);
-    for (const char* exportName : {"R.csv", "R.tsv"})
+        Lines({"[About]", "Title=Words, \"mine\"", "Description=From the course", "", "[Card]",
+               "Question.Text=a;b=c [d]", "Question.File=media/q.png",
+               "Answer.Text=say \"x\", then y", "Answer.File=/abs/a.ogg", "Hint=h\tt", "Note=n",
+               "Id=42", "", "[Card]", "Question.Text==starts with equals", "Answer.Text=;", ""});
+    const std::string deckFile = folder.Write("deck/R.txt", deck);
+    for (const char* exportName : {"elsewhere/R.csv", "elsewhere/R.tsv"})
     {
         const std::string exportFile = folder.File(exportName);
-        const TCsvExporter exporter(deckFile, TCsvExporter::SeparatorFor(exportFile));
-        exporter.Save(exportFile);
+        const TCsvExporter exporter(deckFile, exportFile, TCsvExporter::SeparatorFor(exportFile));
+        exporter.Save();
         EXPECT_EQ(exporter.CardCount(), 2);
-        EXPECT_EQ(ImportedDeck(exportFile), deck) << exportName;
+        // The file is named from the export's folder, so it is found from there.
+        EXPECT_NE(exporter.Text().find("../deck/media/q.png"), std::string::npos);
+        // Imported back beside the deck, every value is as it was, and so is every card's key.
+        const TImportTable table = TImporter::Read(exportFile);
+        EXPECT_EQ(TImportDeckWriter(table, deckFile).Text(), deck) << exportName;
     }
 }
 
-TEST(CsvExporter, WritesAHeaderAndQuotesOnlyWhereNeeded)
+TEST(CsvExporter, WritesHeaderLinesAndQuotesOnlyWhereNeeded)
 {
     const TTempFolder folder;
     const std::string deckFile = folder.Write(
         "d.txt", "[Card]\r\nQuestion.Text=a,b\r\nAnswer.Text=caf\xE9\r\n\r\n[Card]\r\nHint=h\r\n");
-    EXPECT_EQ(TCsvExporter(deckFile, ',').Text(),
-              "Question,Answer,Hint,Note,Question.File,Answer.File,Id\r\n"
+    EXPECT_EQ(TCsvExporter(deckFile, folder.File("d.csv"), ',').Text(),
+              "#separator:comma\r\n#html:false\r\n#deck:d.txt\r\n#description:\r\n"
+              "#columns:Question,Answer,Hint,Note,Question.File,Answer.File,Id\r\n"
               "\"a,b\",caf\xC3\xA9,,,,,\r\n,,h,,,,\r\n");
+}
+
+TEST(ImportAccounting, AVocabularyDocumentKeepsSoundsNotesAndDescriptionAndNamesWhatIsLeft)
+{
+    const TTempFolder folder;
+    const TImportTable table = TImporter::Read(folder.Write(
+        "Tree.kvtml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n"
+        " <information><title>Trees</title><comment>German and English</comment></information>\n"
+        " <identifiers><identifier id=\"0\"><name>German</name></identifier>"
+        "<identifier id=\"1\"><name>English</name></identifier></identifiers>\n"
+        " <entries>\n  <entry id=\"0\">\n"
+        "   <translation id=\"0\"><text>Baum</text><pronunciation>ba\xCA\x8Am</pronunciation>"
+        "<sound>De-Baum.ogg</sound></translation>\n"
+        "   <translation id=\"1\"><text>tree</text><example>a tall tree</example>"
+        "<image>tree.png</image><sound>En-uk-tree.ogg</sound></translation>\n  </entry>\n"
+        "  <entry id=\"1\"><translation id=\"0\"><text>gut</text></translation>"
+        "<translation id=\"1\"><text>good</text><comparison><comparative>better</comparative>"
+        "<superlative>best</superlative></comparison></translation></entry>\n"
+        " </entries>\n</kvtml>\n"));
+    TImportDeckWriter writer(table, folder.File("Tree.txt"));
+    EXPECT_EQ(
+        writer.Text(),
+        Lines({"[About]", "Title=Trees", "Description=German and English", "", "[Card]",
+               "Question.Text=Baum", "Question.File=De-Baum.ogg", "Answer.Text=tree",
+               "Answer.File=tree.png", "Note=Pronunciation: ba\xCA\x8Am Example: a tall tree", "",
+               "[Card]", "Question.Text=gut", "Answer.Text=good", "Note=Forms: better, best", ""}));
+    ASSERT_EQ(table.Losses().size(), 1u);
+    EXPECT_EQ(table.Losses()[0].Kind, "a sound beside a picture is left out");
+    EXPECT_EQ(table.Losses()[0].Row, 0);
+}
+
+TEST(ImportAccounting, ACardExportKeepsTheAnswerPartAndNamesSecondPictures)
+{
+    const TTempFolder folder;
+    const TImportTable table = TImporter::Read(folder.Write(
+        "cards.txt", "#separator:tab\n#html:true\n#deck:Capitals\n"
+                     "France<img src=\"fr.png\"><img src=\"fr2.png\">\t"
+                     "France<img src=\"fr.png\"><img src=\"fr2.png\"><br><hr id=answer><br>Paris\n"
+                     "Italy\tItaly<hr id=answer>Rome<br>[sound:roma.ogg][sound:rome.ogg]\n"));
+    TImportDeckWriter writer(table, folder.File("Capitals.txt"));
+    EXPECT_EQ(writer.Text(), Lines({"[About]", "Title=Capitals", "Description=Capitals", "",
+                                    "[Card]", "Question.Text=France", "Question.File=fr.png",
+                                    "Answer.Text=Paris", "", "[Card]", "Question.Text=Italy",
+                                    "Answer.Text=Rome", "Answer.File=roma.ogg", ""}));
+    // Every value that lost its markup counts, each once.
+    EXPECT_EQ(writer.ChangedCount(), 3);
+    ASSERT_EQ(table.Losses().size(), 2u);
+    EXPECT_EQ(table.Losses()[0].Kind, "a second picture is left out");
+    EXPECT_EQ(table.Losses()[0].Row, 0);
+    EXPECT_EQ(table.Losses()[1].Kind, "a second sound is left out");
+    EXPECT_EQ(table.Losses()[1].Row, 1);
+}
+
+TEST(ImportAccounting, CardsThatWouldShareARecordGetStableIdsOfTheirOwn)
+{
+    const TTempFolder folder;
+    const std::string source = folder.Write(
+        "Repeated.csv", "Question,Answer,Id\nbank,river side,\nbank,money house,\n"
+                        "bank,river side,\ntree,Baum,\nkey,Schl\xC3\xBCssel,\nkey,Taste,7\n");
+    const auto ids = [&]
+    {
+        const TImportTable table = TImporter::Read(source);
+        TImportDeckWriter writer(table, folder.File("Repeated.txt"));
+        writer.Count();
+        EXPECT_EQ(writer.MadeIdCount(), 3);
+        std::vector<std::string> made;
+        for (int row = 0; row < table.RowCount(); ++row)
+            made.push_back(writer.CardOf(row)[TImportDeckWriter::Id]);
+        return made;
+    };
+    const std::vector<std::string> first = ids();
+    ASSERT_EQ(first.size(), 6u);
+    // The three banks differ, even the two alike in every value; the tree needs none, nor the
+    // keys: one has the Id the source gave it.
+    EXPECT_NE(first[0], "");
+    EXPECT_NE(first[1], "");
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[0], first[2]);
+    EXPECT_EQ(first[3], "");
+    EXPECT_EQ(first[4], "");
+    EXPECT_EQ(first[5], "7");
+    EXPECT_EQ(ids(), first);
 }
 
 struct TMalformedCase

@@ -136,8 +136,8 @@ TEST(ProgressStatisticsTest, ForecastStabilityClassesAndHardestCards)
     std::vector<int> hardest;
     for (const THardCard& card : statistics.Hardest())
         hardest.push_back(card.CardIndex);
-    // Most lapses first (5, then 1), then the highest difficulty.
-    EXPECT_EQ(hardest, (std::vector<int>{4, 0, 1, 3, 2}));
+    // Only cards with lapses, most lapses first (5, then 1).
+    EXPECT_EQ(hardest, (std::vector<int>{4, 0}));
 }
 
 TEST(ProgressStatisticsTest, TwinCardsCountTwiceButAreOneHardCard)
@@ -148,7 +148,7 @@ TEST(ProgressStatisticsTest, TwinCardsCountTwiceButAreOneHardCard)
     const TProgressStatistics statistics(input);
     EXPECT_EQ(statistics.Counts().Cards, 9);
     EXPECT_EQ(statistics.Counts().Lapsed, 3);
-    EXPECT_EQ(statistics.Hardest().size(), 5u);
+    EXPECT_EQ(statistics.Hardest().size(), 2u);
 }
 
 TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)

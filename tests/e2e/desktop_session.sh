@@ -85,3 +85,29 @@ exit_program_listened() {
   pid=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
+
+# Starts Debian's screen reader, Orca, on the session, its debug log in the given file, and
+# keeps its pid in $orca. The machine may have no sound device: the speech server plays into
+# nothing. end_orca ends Orca and the speech server it started.
+start_orca() {
+  printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+  mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+  {
+    cat /etc/speech-dispatcher/speechd.conf
+    printf 'AudioOutputMethod "alsa"\nAudioALSADevice "default"\n'
+  } >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+  "$python" "$(dirname "$reader")/orca_speech.py" run "$1" >"$1.out" 2>&1 &
+  orca=$!
+}
+
+end_orca() {
+  local server
+  # Orca does not end on SIGTERM.
+  if [ -n "${orca:-}" ]; then { kill -KILL "$orca" && wait "$orca"; } 2>/dev/null || true; fi
+  orca=""
+  # Orca starts its speech server itself; it is found by the socket in the check's own folder.
+  [ -n "${XDG_RUNTIME_DIR:-}" ] || return 0
+  for server in $(pgrep -f -- "--socket-path $XDG_RUNTIME_DIR/" || true); do
+    kill "$server" 2>/dev/null || true
+  done
+}

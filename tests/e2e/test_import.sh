@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # File > Import by keyboard alone: the file dialog, the approval dialog (a column's role
-# changed there), the proposed deck name, and the deck opened; File > Export then writes CSV.
+# changed there), the proposed deck name, and the deck opened; File > Export then writes CSV
+# under a new name, and asks before it replaces a file.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
@@ -21,13 +22,25 @@ press_to_close "$save" Return
 wait_until is_titled "$window" '^Orvanta - Words\.txt$' || fail "the deck was not opened"
 tr -d '\r' <Words.txt | grep -qx 'Note=first' || fail "the role was not changed: $(cat Words.txt)"
 
-# The export proposes Words.csv, the source: replacing it needs a confirmation.
+# The export proposes a name no file has, never the source, and writes the deck's title.
 press "$window" alt+f e
 export_dialog="$(wait_for_window '^Export$')"
 press_to_close "$export_dialog" Return
+wait_until test -s "Words export.csv" || fail "the export was not written"
+tr -d '\r' <"Words export.csv" | grep -qx '#deck:Words' ||
+  fail "the export has no title: $(cat "Words export.csv")"
+[ "$(cat Words.csv)" = "$(printf 'one,un,first\r\ntwo,deux,second\r\n')" ] ||
+  fail "the source was changed: $(cat Words.csv)"
+
+# Replacing a file is asked, and Enter answers No.
+printf 'keep' >"Words export.csv"
+press "$window" alt+f e
+export_dialog="$(wait_for_window '^Export$')"
+press "$export_dialog" ctrl+a
+xdotool type --delay 20 "$work/Words export.csv"
+press_to_close "$export_dialog" Return
 confirmation="$(wait_for_window '^Orvanta$' "$window")"
 press_to_close "$confirmation" Return
-grep -q '^Question,Answer,Hint,Note,Question.File,Answer.File,Id' Words.csv ||
-  fail "the export was not written: $(cat Words.csv)"
+[ "$(cat "Words export.csv")" = keep ] || fail "the export replaced a file without a Yes"
 exit_program
 echo "import: ok"

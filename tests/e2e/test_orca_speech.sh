@@ -15,14 +15,6 @@ speech="$e2e/orca_speech.py"
 prepare_work_folder "$1"
 orca=""
 
-# Orca starts its speech server itself; it is found by the socket in the check's own folder.
-end_speech_server() {
-  local server
-  [ -n "${XDG_RUNTIME_DIR:-}" ] || return 0
-  for server in $(pgrep -f -- "--socket-path $XDG_RUNTIME_DIR/" || true); do
-    kill "$server" 2>/dev/null || true
-  done
-}
 end_check() {
   local status=$?
   if [ "$status" -ne 0 ] && [ -f "$work/orca.log" ]; then
@@ -30,9 +22,7 @@ end_check() {
     echo "Orca's log: ${TMPDIR:-/tmp}/test_orca_speech-orca.log" >&2
   fi
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  # Orca does not end on SIGTERM.
-  if [ -n "$orca" ]; then { kill -KILL "$orca" && wait "$orca"; } 2>/dev/null || true; fi
-  end_speech_server
+  end_orca
   end_desktop_session
   rm -rf "$work"
 }
@@ -141,17 +131,9 @@ DECK
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=1\r\n\r\n' >Settings.ini
 
 start_desktop_session || fail "the accessibility bus did not start"
-# The machine may have no sound device: the speech server plays into nothing.
-printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
-{
-  cat /etc/speech-dispatcher/speechd.conf
-  printf 'AudioOutputMethod "alsa"\nAudioALSADevice "default"\n'
-} >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
-"$python" "$speech" run "$work/orca.log" >"$work/orca.out" 2>&1 &
-orca=$!
+start_orca "$work/orca.log"
 mark=0 expected=("Screen reader on.")
-within 30 heard_expected || fail "Orca did not start: $(tail -5 "$work/orca.out")"
+within 30 heard_expected || fail "Orca did not start: $(tail -5 "$work/orca.log.out")"
 
 open_deck
 hear F2 "Q. One Card 1 of 3"

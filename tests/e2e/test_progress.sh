@@ -29,7 +29,7 @@ press "$window" ctrl+g
 progress="$(wait_for_window '^Progress - ')"
 expect_name "Cards in the deck: 2"
 expect_name "New (no record): 1"
-expect_name "Learning (stability under 21 days): 1"
+expect_name "Learning (memory strength under 21 days): 1"
 expect_name "Due today: 0"
 expect_name "Due forecast chart"
 expect_name "Reviews table"

@@ -2,7 +2,9 @@
 #include "App_FileHandler.h"
 #include "App_ImportDialog.h"
 #include "App_ImportHandler.h"
+#include "App_Importer.h"
 #include "App_MainForm.h"
+#include "FocusChain.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
 
@@ -66,8 +68,11 @@ TEST_F(ImportHandlerTest, ShowsTheCardsAndRolesThenWritesWhereTheUserSaysAndOpen
         EXPECT_EQ(preview->item(0, 5)->text(), "first word");
         return true;
     };
+    OpenDeck = FTemp.File("decks/Open.txt");
     FHandler.Import();
     ASSERT_EQ(FDesktop.FileDialogs.size(), 2u);
+    // The source is looked for beside the deck open.
+    EXPECT_EQ(FDesktop.FileDialogs[0].FileName, FTemp.File("decks/"));
     EXPECT_EQ(FDesktop.FileDialogs[1].FileName, FTemp.File("Words.txt"));
     EXPECT_EQ(Opened, std::vector<std::string>{deck});
     EXPECT_EQ(TTempFolder::Read(deck),
@@ -101,23 +106,56 @@ TEST_F(ImportHandlerTest, WritesNothingWhenTheUserDeclinesOrTheSourceIsBad)
     EXPECT_FALSE(std::filesystem::exists(FTemp.File("Bad.txt")));
 }
 
-TEST_F(ImportHandlerTest, ExportsTheOpenDeckAsCsvOrTsv)
+TEST_F(ImportHandlerTest, ExportsTheOpenDeckAsCsvOrTsvUnderANewNameAndSaysSo)
 {
     EXPECT_FALSE(FHandler.CanExport());
     OpenDeck = FTemp.Write("Deck.txt", "[Card]\r\nQuestion.Text=q\r\nAnswer.Text=a,b\r\nId=7\r\n");
+    // The source the deck came from and an earlier export are never proposed.
+    FTemp.Write("Deck.csv", "q,\"a,b\"\n");
+    FTemp.Write("Deck export.csv", "earlier");
     ASSERT_TRUE(FHandler.CanExport());
-    FileAnswers = {FTemp.File("Out")};
     FDesktop.OnFileDialog = [this](TFileDialogRequest& request)
     {
-        EXPECT_EQ(request.FileName, FTemp.File("Deck.csv"));
+        EXPECT_EQ(request.FileName, FTemp.File("Deck export 2.csv"));
         request.FileName = FTemp.File("Out");
         request.FilterIndex = 2;
         return true;
     };
     FHandler.Export();
-    EXPECT_EQ(
-        TTempFolder::Read(FTemp.File("Out.tsv")),
-        "Question\tAnswer\tHint\tNote\tQuestion.File\tAnswer.File\tId\r\nq\ta,b\t\t\t\t\t7\r\n");
+    EXPECT_EQ(TTempFolder::Read(FTemp.File("Out.tsv")),
+              "#separator:tab\r\n#html:false\r\n#deck:Deck.txt\r\n#description:\r\n"
+              "#columns:Question\tAnswer\tHint\tNote\tQuestion.File\tAnswer.File\tId\r\n"
+              "q\ta,b\t\t\t\t\t7\r\n");
+    EXPECT_EQ(FDesktop.Messages,
+              std::vector<std::string>{"Exported 1 card to " + FTemp.File("Out.tsv") + "."});
+
+    // Replacing a file is asked, and declining keeps it.
+    FDesktop.ConfirmAnswers = {false};
+    EXPECT_THROW(FHandler.Export(), EAbort);
+    EXPECT_EQ(FDesktop.Confirmations.size(), 1u);
+    EXPECT_EQ(FDesktop.Messages.size(), 1u);
+}
+
+TEST_F(ImportHandlerTest, TheApprovalListsWhatIsLeftOutAndTheIdsMadeAndTabGoesRoundIt)
+{
+    const std::string source = FTemp.Write(
+        "cards.txt", "#separator:tab\n#html:true\n<img src=\"a.png\"><img src=\"b.png\">\tx\n"
+                     "q<img src=\"c.png\"><img src=\"d.png\">\ty\nbank\tz\nbank\tw\n");
+    TImportTable table = TImporter::Read(source);
+    TImportDialog dialog(table, source, FTemp.File("cards deck.txt"));
+    const QString summary = dialog.findChild<QLabel*>("Summary")->text();
+    EXPECT_NE(summary.indexOf("\n2 cards: a second picture is left out (rows 1, 2)."), -1)
+        << summary.toStdString();
+    EXPECT_NE(summary.indexOf("as another card has the same question: 2"), -1)
+        << summary.toStdString();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.RoleBox(0)->setFocus();
+    ExpectWholeTabCycle(dialog);
+    // ORVANTA_SHOTS names a folder for a picture to look at.
+    if (const QString folder = qEnvironmentVariable("ORVANTA_SHOTS"); !folder.isEmpty())
+        dialog.grab().save(folder + "/import-losses.png");
 }
 
 TEST(ImportActions, StandInTheFileMenuAndExportNeedsAnOpenDeck)

@@ -45,6 +45,14 @@ TEST_F(MainViewTest, CaptionAndStatus)
     EXPECT_EQ(Status->Text(), "Card 1 of 3");
 }
 
+TEST_F(MainViewTest, AMissingPageFileIsNamedInTheMessagesAndTheDrillGoesOn)
+{
+    View.AddMessage("Q. ");
+    EXPECT_TRUE(View.ShowPageFile(Folder.File("maps/country7.png")));
+    EXPECT_EQ(View.GetMessages(), "Q. \r\ncountry7.png: The program could not find this file.\r\n");
+    EXPECT_TRUE(Desktop.OpenedDocuments.empty());
+}
+
 struct TNotifierRecorder
 {
     TUpdateNotifier Notifier;

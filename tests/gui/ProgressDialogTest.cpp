@@ -1,6 +1,7 @@
 // The Progress window: figures, charts a screen reader can name, tables it reads, copying.
 #include "App_ProgressDialog.h"
 #include "App_ProgressTableView.h"
+#include "FocusChain.h"
 #include "TestDesktop.h"
 #include "Tovi_exceptions.h"
 
@@ -8,8 +9,10 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -93,6 +96,7 @@ protected:
         Dialog.Request.DeckName = "Capitals.txt";
         Dialog.Request.Compute = [](bool reversed) { return Figures(reversed); };
         Dialog.Request.Question = [](int index) { return "Question " + std::to_string(index); };
+        Dialog.Request.Answer = [](int index) { return "Answer " + std::to_string(index); };
         Dialog.Request.CardText = [](int index)
         { return "[Card]\r\nQuestion.Text=Question " + std::to_string(index) + "\r\n"; };
         Dialog.Request.ExportReviews = [this] { Calls.push_back("export"); };
@@ -125,7 +129,7 @@ TEST_F(ProgressDialogTest, ShowsTheCountsOfTheReverseRulesDirectionAndSwitches)
             const QStringList counts = Dialog.GetCountTexts();
             EXPECT_EQ(counts[0], "Cards in the deck: 3");
             EXPECT_EQ(counts[1], "New (no record): 1");
-            EXPECT_EQ(counts[2], "Learning (stability under 21 days): 1");
+            EXPECT_EQ(counts[2], "Learning (memory strength under 21 days): 1");
             EXPECT_EQ(counts[3], "Known (21 days or more): 1");
             EXPECT_EQ(counts[4], "Due today: 1");
             EXPECT_EQ(counts[5], "Due within 7 days: 2");
@@ -150,7 +154,8 @@ TEST_F(ProgressDialogTest, ChartsHaveNamesAndDescriptionsAndTablesReadRowByRow)
     Execute(
         [this]
         {
-            const char* const names[] = {"Due forecast chart", "Reviews chart", "Stability chart"};
+            const char* const names[] = {"Due forecast chart", "Reviews chart",
+                                         "Memory strength chart"};
             for (int page = 0; page < 3; ++page)
             {
                 QChartView* chart = Dialog.GetChartView(page);
@@ -168,7 +173,13 @@ TEST_F(ProgressDialogTest, ChartsHaveNamesAndDescriptionsAndTablesReadRowByRow)
             EXPECT_TRUE(reviews[1].startsWith("Yesterday, ")) << reviews[1].toStdString();
             EXPECT_TRUE(reviews[1].endsWith("|1|0|0|0|1")) << reviews[1].toStdString();
             EXPECT_EQ(AccessibleRows(Dialog.GetTable(2))[1], "1 to 3 days|1");
-            EXPECT_EQ(AccessibleRows(Dialog.GetTable(3))[0].section('|', 0, 2), "Question 0|2|8.0");
+            // Only the card with lapses, its answer beside it, its difficulty as a share and
+            // its days as dates.
+            const QStringList hardest = AccessibleRows(Dialog.GetTable(3));
+            ASSERT_EQ(hardest.size(), 1);
+            EXPECT_EQ(hardest[0].section('|', 0, 3), "Question 0|Answer 0|2|78%");
+            EXPECT_EQ(hardest[0].section('|', 4, 4),
+                      QLocale().toString(QDate(2026, 5, 9), QLocale::ShortFormat));
             EXPECT_EQ(AccessibleText(Dialog.GetTable(3), QAccessible::Name), "Hardest cards table");
         });
 }
@@ -183,17 +194,18 @@ TEST_F(ProgressDialogTest, CtrlCCopiesATableAndEnterCopiesAHardCard)
             stability->setFocus();
             QTest::keyClick(stability, Qt::Key_C, Qt::ControlModifier);
             ASSERT_EQ(Desktop.ClipboardTexts.size(), 1u);
-            EXPECT_EQ(Desktop.ClipboardTexts[0],
-                      "Stability\tCards\r\nUnder 1 day\t0\r\n1 to 3 days\t1\r\n3 to 7 days\t0\r\n"
-                      "1 to 3 weeks\t0\r\n3 weeks to 3 months\t1\r\n3 months to 1 year\t0\r\n"
-                      "1 to 3 years\t0\r\n3 years or more\t0\r\n");
+            EXPECT_EQ(
+                Desktop.ClipboardTexts[0],
+                "Memory strength\tCards\r\nUnder 1 day\t0\r\n1 to 3 days\t1\r\n3 to 7 days\t0\r\n"
+                "1 to 3 weeks\t0\r\n3 weeks to 3 months\t1\r\n3 months to 1 year\t0\r\n"
+                "1 to 3 years\t0\r\n3 years or more\t0\r\n");
             TProgressTableView* hardest = Dialog.GetTable(3);
             Dialog.GetPages()->setCurrentIndex(3);
             hardest->setFocus();
-            hardest->setCurrentIndex(hardest->model()->index(1, 2));
+            hardest->setCurrentIndex(hardest->model()->index(0, 2));
             QTest::keyClick(hardest, Qt::Key_Return);
             ASSERT_EQ(Desktop.ClipboardTexts.size(), 2u);
-            EXPECT_EQ(Desktop.ClipboardTexts[1], "[Card]\r\nQuestion.Text=Question 1\r\n");
+            EXPECT_EQ(Desktop.ClipboardTexts[1], "[Card]\r\nQuestion.Text=Question 0\r\n");
         });
 }
 
@@ -277,8 +289,57 @@ TEST_F(ProgressDialogTest, ChartsFollowADarkPalette)
             if (!folder.isEmpty())
             {
                 Dialog.resize(1000, 700);
-                Dialog.GetPages()->setCurrentIndex(1);
-                Dialog.grab().save(folder + "/progress-dark.png");
+                for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+                {
+                    Dialog.GetPages()->setCurrentIndex(page);
+                    Dialog.grab().save(folder + QStringLiteral("/progress-dark-%1.png").arg(page));
+                }
+            }
+        });
+}
+
+TEST_F(ProgressDialogTest, TabGoesRoundEveryControlAndATableHasACurrentCell)
+{
+    Execute(
+        [this]
+        {
+            QApplication::setActiveWindow(&Dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+            Dialog.GetDirection()->setFocus();
+            for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+            {
+                Dialog.GetPages()->setCurrentIndex(page);
+                ExpectWholeTabCycle(Dialog);
+            }
+            // Entered by Tab, the table has a cell for a screen reader to read.
+            TProgressTableView* table = Dialog.GetTable(3);
+            for (int step = 0; step < 20 && QApplication::focusWidget() != table; ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), table);
+            EXPECT_EQ(table->currentIndex(), table->model()->index(0, 0));
+        });
+}
+
+TEST_F(ProgressDialogTest, AtALargeFontEveryCellAndHeadingIsWhole)
+{
+    QFont large = Dialog.font();
+    large.setPointSize(26);
+    Dialog.setFont(large);
+    Execute(
+        [this]
+        {
+            for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+            {
+                TProgressTableView* table = Dialog.GetTable(page);
+                for (int column = 0; column < table->model()->columnCount(); ++column)
+                {
+                    SCOPED_TRACE(page * 10 + column);
+                    const QAbstractItemView& view =
+                        *table; // the table hides the measure it inherits
+                    EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column));
+                    EXPECT_GE(table->columnWidth(column),
+                              table->horizontalHeader()->sectionSizeHint(column));
+                }
             }
         });
 }

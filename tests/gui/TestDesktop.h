@@ -47,6 +47,8 @@ public:
         ConfirmAnswers.pop_front();
         return answer;
     }
+    // Answered from the same queue as Confirm, and recorded with its questions.
+    bool AskYesNo(const std::string& text) override { return Confirm(text); }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     bool ExecuteOpenDialog(TFileDialogRequest& request) override { return FileDialog(request); }

@@ -119,10 +119,36 @@ TEST_F(ViewHandlerTest, TogglesHideAndShowTheBarsIndependently)
 TEST_F(ViewHandlerTest, DesignLookIsTheDefault)
 {
     EXPECT_EQ(View().GetViewOptions(), TViewOptions());
-    EXPECT_EQ(MessageArea().palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(MessageArea().palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(MessageArea().palette().color(QPalette::WindowText),
               QApplication::palette().color(QPalette::WindowText));
     EXPECT_EQ(MessageArea().font().pointSize(), 12);
+    // Colours nobody chose are not written, so they follow the desktop's next time.
+    EXPECT_EQ(Saved().find("Color="), std::string::npos);
+}
+
+TEST_F(ViewHandlerTest, TheOldDefaultColoursStandForTheDesktopsAndOthersStay)
+{
+    struct TCase
+    {
+        const char* Colors;
+        TColor Background;
+        TColor Foreground;
+    };
+    const TCase cases[] = {
+        {"BackgroundColor=16777215\r\nForegroundColor=-2147483640\r\n", clWindow, clWindowText},
+        {"BackgroundColor=16777215\r\nForegroundColor=0\r\n", clWindow, clWindowText},
+        {"BackgroundColor=16777215\r\nForegroundColor=255\r\n", clWhite, 255},
+        {"BackgroundColor=0\r\nForegroundColor=16777215\r\n", clBlack, clWhite},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.Colors);
+        Load(std::string("[ViewHandler.MessageOptions]\r\n") + test.Colors);
+        EXPECT_EQ(View().GetMessageOptions().BackgroundColor, test.Background);
+        EXPECT_EQ(View().GetMessageOptions().ForegroundColor, test.Foreground);
+    }
 }
 
 TEST_F(ViewHandlerTest, SettingsRoundTripUnchanged)
@@ -162,7 +188,8 @@ TEST_F(ViewHandlerTest, OnlyTheBackgroundKeyChangesOnlyTheBackground)
     EXPECT_EQ(View().GetMessageOptions(), expected);
     EXPECT_EQ(View().GetControlOptions(), TControlOptions());
     EXPECT_EQ(MessageArea().palette().color(QPalette::Window), QColor(255, 0, 0));
-    // The text keeps the system's window-text colour, and is saved as that colour.
+    // The text keeps the system's window-text colour, and is saved as that colour beside the
+    // chosen background.
     EXPECT_NE(Saved().find("ForegroundColor=-2147483640\r\n"), std::string::npos);
 }
 
