@@ -401,6 +401,20 @@ TEST_F(FileHandlerTest, TheOpenDialogIsAskedAndCancelOpensNothing)
     EXPECT_EQ(Handler.GetFileName(), deck);
 }
 
+TEST_F(FileHandlerTest, TheOpenDialogStartsInTheFolderOfTheDeckOpenedLast)
+{
+    std::filesystem::create_directories(Folder.Path() / "pictures");
+    const std::string deck = Deck();
+    Handler.OpenFile(deck);
+    // An earlier dialog or picture elsewhere does not move where the next open starts.
+    std::filesystem::current_path(Folder.Path() / "pictures");
+    Desktop.OnFileDialog = [](TFileDialogRequest&) { return false; };
+    EXPECT_THROW(Handler.Open(), EAbort);
+    ASSERT_EQ(Desktop.FileDialogs.size(), 1u);
+    EXPECT_EQ(Desktop.FileDialogs[0].FileName,
+              (std::filesystem::path(deck).parent_path() / "").string());
+}
+
 TEST_F(FileHandlerTest, AttachedFilesOpenFromTheDeckFolderButCodeDoesNot)
 {
     std::filesystem::create_directories(Folder.Path() / "media");
