@@ -134,6 +134,7 @@ std::uint64_t Mix(std::uint64_t value)
     value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
     return value ^ (value >> 31);
 }
+} // namespace
 
 std::uint64_t BigEndian64(const unsigned char* bytes)
 {
@@ -142,7 +143,6 @@ std::uint64_t BigEndian64(const unsigned char* bytes)
         value = value << 8 | bytes[i];
     return value;
 }
-} // namespace
 
 TFsrs::TFsrs(double targetRecall)
     : FTargetRecall(std::isnan(targetRecall)

@@ -50,7 +50,8 @@ struct TOrderedKey
     }
 };
 
-// One row of the review table: the state after the review.
+// One row of the review table: the grade given, with the state it left. Read back as it was
+// stored, so a grade may be outside the three when another program wrote the row.
 struct TReviewRow
 {
     std::int64_t Id = 0; // Unix time in milliseconds, made unique
@@ -114,20 +115,28 @@ public:
                               const std::vector<TOrderedKey>& times);
     // The card's usable state in that direction; none without one.
     std::optional<TCardState> State(const TCardKey& key, bool reversed) const;
-    // The reviews of these cards in that direction, oldest first.
-    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, bool reversed) const;
+    // The reviews of these cards from the time given on, oldest first: in both directions, or
+    // in the one given. Read through a connection of their own, so that another thread may
+    // read them while the record is in use. Raises ESqliteError.
+    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys,
+                                    std::optional<bool> reversed = std::nullopt,
+                                    std::int64_t from = 0) const;
 
     // Grades the card now, schedules it and commits the review. Raises EProgressError.
     TRecordedReview Review(const TCardKey& key, bool reversed, TGrade grade, std::int64_t now,
                            std::int64_t duration, const std::string& deck, const TFsrs& fsrs);
     // Takes the review back: its row goes and the card's state before it returns.
     void Undo(const TRecordedReview& review);
+    // Removes the cards' states in both directions; their reviews stay. Returns the rows
+    // removed. Raises EProgressError.
+    int Forget(std::span<const TCardKey> keys);
 
     // The keys whose state this record has written in that direction, oldest first, so that
     // what was read before can be brought up to date.
     const std::vector<TCardKey>& Written(bool reversed) const { return FWritten[reversed ? 1 : 0]; }
-    // Changes when a copy of the program, or any other connection to the file, commits.
-    std::int64_t ChangesByOthers() const;
+    // Changes when what was read before may be out of date beyond what Written tells: a copy
+    // of the program, or any other connection to the file, committed, or cards were forgotten.
+    std::int64_t Changes() const;
 
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
@@ -150,4 +159,5 @@ private:
     std::string FNotice;
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::vector<TCardKey> FWritten[2];
+    std::int64_t FForgets = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App_ProgressRows.h"
+#include "App_ProgressRecord.h"
 
 #include <QTimeZone>
 
@@ -22,9 +22,9 @@ public:
     // The CSV text, lines ending in CR LF, reviews in time order. review_state is 0 for a
     // card's first review, 1 for a review on the same day (from 04:00) as the one before it,
     // 2 otherwise. Rows with impossible values are left out.
-    static std::string Text(std::vector<TReviewEntry> reviews,
+    static std::string Text(std::vector<TReviewRow> reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
     // Writes the text safely; false when the file could not be written.
-    static bool WriteToFile(const std::string& fileName, const std::vector<TReviewEntry>& reviews,
+    static bool WriteToFile(const std::string& fileName, const std::vector<TReviewRow>& reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
 };
