@@ -6,7 +6,9 @@
 #   - with the record, until the deck's due and new counts show, from the start and from the
 #     moment the deck showed;
 #   - the first F2 after opening, until the status line shows the first card: without a record,
-#     with it, and with Due Cards Only.
+#     with it, and with Due Cards Only;
+#   - the memory the deck takes (resident, VmRSS) 1 s after it shows and again after the first
+#     F2, less that of a bare start without a deck, and its ratio to the deck file's size.
 # The learner reads the deck's information for a second before F2. The program is read as a
 # screen reader reads it; each figure includes starting xdotool, a few milliseconds.
 # Usage: bench/user-path.sh BUILD [CARDS] [RUNS]
@@ -30,45 +32,66 @@ start_desktop_session || { echo "the accessibility bus did not start" >&2; exit 
 
 timer() { "$python" "$here/wait_for_text.py" "$@"; }
 
+# The program's resident memory now, in kilobytes.
+resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+
+# A start without a deck: prints its resident memory 1 s after its window shows.
+bare() {
+  rm -f Settings.ini Progress.db Progress.db-wal Progress.db-shm
+  ./orvanta >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --pid "$pid" --name '^Orvanta$' >/dev/null 2>&1; do sleep 0.005; done
+  sleep 1
+  resident
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 # One start of the program: prints the milliseconds to the title, to the counts (0 without a
-# record) and of F2.
+# record) and of F2, and the resident kilobytes before and after F2.
 run() {
-  local record="$1" due_only="$2" start opened counted=0 exam
+  local record="$1" due_only="$2" start opened counted=0 exam held
   printf '[FileHandler.Progress]\r\nRecord=%d\r\nDueOnly=%d\r\n' "$record" "$due_only" >Settings.ini
   rm -f Progress.db Progress.db-wal Progress.db-shm
   if [ "$record" = 1 ]; then cp full.db Progress.db; fi
   start=$(date +%s%N)
   ./orvanta "$deck" >/dev/null 2>&1 &
   pid=$!
-  until window="$(xdotool search --onlyvisible --name " - $(basename "$deck")" 2>/dev/null)"; do
+  # This start's own window: the one of the start before may not have gone yet.
+  until window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" 2>/dev/null)"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing the deck" >&2; exit 1; }
     sleep 0.005
   done
   opened=$((($(date +%s%N) - start) / 1000000))
   if [ "$record" = 1 ]; then counted="$(timer since "$start" Messages "cards due today")"; fi
   sleep 1
+  held="$(resident)"
   xdotool windowfocus --sync "$window"
   exam="$(timer key F2 Status "Card 1 of")"
+  echo "$opened $counted $exam $held $(resident)"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
-  echo "$opened $counted $exam"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A figures
 for ((i = 0; i < runs; i++)); do
+  figures[bare]+="$(bare) "
   for kind in none kept due; do
     case "$kind" in
-      none) read -r open counts exam < <(run 0 0) ;;
-      kept) read -r open counts exam < <(run 1 0) ;;
-      due) read -r open counts exam < <(run 1 1) ;;
+      none) read -r open counts exam held examined < <(run 0 0) ;;
+      kept) read -r open counts exam held examined < <(run 1 0) ;;
+      due) read -r open counts exam held examined < <(run 1 1) ;;
     esac
     figures[$kind.open]+="$open "
     figures[$kind.counts]+="$counts "
     figures[$kind.after]+="$((counts - open)) "
     figures[$kind.exam]+="$exam "
+    figures[$kind.held]+="$held "
+    figures[$kind.examined]+="$examined "
   done
 done
 
@@ -80,3 +103,16 @@ echo "  counts shown, from the start:    $(m kept.counts)  ($(m kept.after) afte
 echo "  first F2, no record:             $(m none.exam)"
 echo "  first F2, record kept:           $(m kept.exam)"
 echo "  first F2, Due Cards Only:        $(m due.exam)"
+# Megabytes over a bare start, and that as a multiple of the deck file's size.
+deck_kilobytes=$(($(stat -c %s "$deck") / 1024))
+memory() {
+  awk -v held="$(m "$1")" -v bare="$(m bare)" -v file="$deck_kilobytes" \
+    'BEGIN { printf "%.0f MB  (%.2fx the deck file)", (held - bare) / 1024, (held - bare) / file }'
+}
+echo "memory over a bare start ($(($(m bare) / 1024)) MB), deck file $((deck_kilobytes / 1024)) MB:"
+echo "  1 s after the deck shows, no record:  $(memory none.held)"
+echo "  after the first F2, no record:        $(memory none.examined)"
+echo "  1 s after the deck shows, record:     $(memory kept.held)"
+echo "  after the first F2, record:           $(memory kept.examined)"
+echo "  1 s after the deck shows, due only:   $(memory due.held)"
+echo "  after the first F2, due only:         $(memory due.examined)"
