@@ -67,6 +67,8 @@ run() {
   if [ "$record" = 1 ]; then counted="$(timer since "$start" Messages "cards due today")"; fi
   sleep 1
   held="$(resident)"
+  # Found again: the window first found may have been made anew since.
+  window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" | tail -n 1)"
   xdotool windowfocus --sync "$window"
   exam="$(timer key F2 Status "Card 1 of")"
   echo "$opened $counted $exam $held $(resident)"
