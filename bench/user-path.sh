@@ -10,6 +10,8 @@
 #   - on a deck of 100,000 cards with a record of a million reviews, Ctrl+G until the Progress
 #     window shows: without accessibility (until the window is on the screen), and until its
 #     counts read, with the accessibility bridge forced on and then with Orca listening too.
+#   - the memory the deck takes (resident, VmRSS) 1 s after it shows and again after the first
+#     F2, less that of a bare start without a deck, and its ratio to the deck file's size.
 # The learner reads the deck's information for a second before F2. The program is read as a
 # screen reader reads it; each figure includes starting xdotool, a few milliseconds.
 # Usage: bench/user-path.sh BUILD [CARDS] [RUNS]
@@ -35,29 +37,49 @@ progress_deck="$(bench_deck 100000)"
 
 timer() { "$python" "$here/wait_for_text.py" "$@"; }
 
+# The program's resident memory now, in kilobytes.
+resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+
+# A start without a deck: prints its resident memory 1 s after its window shows.
+bare() {
+  rm -f Settings.ini Progress.db Progress.db-wal Progress.db-shm
+  ./orvanta >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --pid "$pid" --name '^Orvanta$' >/dev/null 2>&1; do sleep 0.005; done
+  sleep 1
+  resident
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 # One start of the program: prints the milliseconds to the title, to the counts (0 without a
-# record) and of F2.
+# record) and of F2, and the resident kilobytes before and after F2.
 run() {
-  local record="$1" due_only="$2" start opened counted=0 exam
+  local record="$1" due_only="$2" start opened counted=0 exam held
   printf '[FileHandler.Progress]\r\nRecord=%d\r\nDueOnly=%d\r\n' "$record" "$due_only" >Settings.ini
   rm -f Progress.db Progress.db-wal Progress.db-shm
   if [ "$record" = 1 ]; then cp full.db Progress.db; fi
   start=$(date +%s%N)
   ./orvanta "$deck" >/dev/null 2>&1 &
   pid=$!
-  until window="$(xdotool search --onlyvisible --name " - $(basename "$deck")" 2>/dev/null)"; do
+  # This start's own window: the one of the start before may not have gone yet.
+  until window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" 2>/dev/null)"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing the deck" >&2; exit 1; }
     sleep 0.005
   done
   opened=$((($(date +%s%N) - start) / 1000000))
   if [ "$record" = 1 ]; then counted="$(timer since "$start" Messages "cards due today")"; fi
   sleep 1
+  held="$(resident)"
+  # Found again: the window first found may have been made anew since.
+  window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" | tail -n 1)"
   xdotool windowfocus --sync "$window"
   exam="$(timer key F2 Status "Card 1 of")"
+  echo "$opened $counted $exam $held $(resident)"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
-  echo "$opened $counted $exam"
 }
 
 # One start on the Progress deck: prints the milliseconds from Ctrl+G until the Progress window
@@ -98,16 +120,19 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 declare -A figures
 for ((i = 0; i < runs; i++)); do
+  figures[bare]+="$(bare) "
   for kind in none kept due; do
     case "$kind" in
-      none) read -r open counts exam < <(run 0 0) ;;
-      kept) read -r open counts exam < <(run 1 0) ;;
-      due) read -r open counts exam < <(run 1 1) ;;
+      none) read -r open counts exam held examined < <(run 0 0) ;;
+      kept) read -r open counts exam held examined < <(run 1 0) ;;
+      due) read -r open counts exam held examined < <(run 1 1) ;;
     esac
     figures[$kind.open]+="$open "
     figures[$kind.counts]+="$counts "
     figures[$kind.after]+="$((counts - open)) "
     figures[$kind.exam]+="$exam "
+    figures[$kind.held]+="$held "
+    figures[$kind.examined]+="$examined "
   done
 done
 
@@ -133,3 +158,16 @@ echo "  first F2, Due Cards Only:        $(m due.exam)"
 echo "  Progress window, no accessibility: $(m progress.plain)"
 echo "  Progress window read, bridge on:   $(m progress.bridge)"
 echo "  Progress window read, with Orca:   $(m progress.orca)"
+# Megabytes over a bare start, and that as a multiple of the deck file's size.
+deck_kilobytes=$(($(stat -c %s "$deck") / 1024))
+memory() {
+  awk -v held="$(m "$1")" -v bare="$(m bare)" -v file="$deck_kilobytes" \
+    'BEGIN { printf "%.0f MB  (%.2fx the deck file)", (held - bare) / 1024, (held - bare) / file }'
+}
+echo "memory over a bare start ($(($(m bare) / 1024)) MB), deck file $((deck_kilobytes / 1024)) MB:"
+echo "  1 s after the deck shows, no record:  $(memory none.held)"
+echo "  after the first F2, no record:        $(memory none.examined)"
+echo "  1 s after the deck shows, record:     $(memory kept.held)"
+echo "  after the first F2, record:           $(memory kept.examined)"
+echo "  1 s after the deck shows, due only:   $(memory due.held)"
+echo "  after the first F2, due only:         $(memory due.examined)"

@@ -33,7 +33,9 @@ def find(name):
             for node in screen_reader.walk(screen_reader.application()):
                 if node.name == name:
                     return node
-        except Exception:  # the tree changes under the walk while the program starts
+        # The tree changes under the walk while the program starts, and a busy program is on
+        # the accessibility bus only some time after its window shows.
+        except (Exception, SystemExit):
             pass
         time.sleep(0.01)
     sys.exit(f"no object named {name}")

@@ -80,6 +80,7 @@ std::uint64_t Mix(std::uint64_t value)
     value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
     return value ^ (value >> 31);
 }
+} // namespace
 
 std::uint64_t BigEndian64(const unsigned char* bytes)
 {
@@ -88,7 +89,6 @@ std::uint64_t BigEndian64(const unsigned char* bytes)
         value = value << 8 | bytes[i];
     return value;
 }
-} // namespace
 
 TFsrs::TFsrs(double targetRecall, const TFsrsWeights& weights)
     : FW(Clip(AreFinite(weights) ? weights : DefaultWeights)), FDecay(-FW[20]),

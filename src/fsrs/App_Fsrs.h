@@ -24,6 +24,10 @@ struct TMemoryState
     double Difficulty = 0;
 };
 
+// Eight bytes as one big-endian number: two of them compare as the bytes do, several times
+// faster than byte by byte.
+std::uint64_t BigEndian64(const unsigned char* bytes);
+
 // The lowest and highest interval the fuzz may pick, in days.
 struct TFuzzRange
 {

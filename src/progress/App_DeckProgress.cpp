@@ -173,14 +173,13 @@ std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)
 
 TDeckProgress::TTableRead TDeckProgress::Marked(bool reversed) const
 {
-    return {TDueTable(reversed, {}, {}), FRecord->ChangesByOthers(),
-            FRecord->Written(reversed).size()};
+    return {TDueTable(reversed, {}, {}), FRecord->Changes(), FRecord->Written(reversed).size()};
 }
 
 bool TDeckProgress::IsTableFresh(bool reversed) const
 {
     return FTable && FTable->Table.IsReversed() == reversed &&
-           FTable->ChangesByOthers == FRecord->ChangesByOthers();
+           FTable->Changes == FRecord->Changes();
 }
 
 const TDueTable& TDeckProgress::Table(bool reversed) const

@@ -77,11 +77,11 @@ public:
 
 private:
     // A due table with what the record had written when it was read: the writes of others
-    // by their mark, this program's own by how many keys it had written then.
+    // and forgetting by their mark, this program's reviews by how many keys it had written then.
     struct TTableRead
     {
         TDueTable Table;
-        std::int64_t ChangesByOthers;
+        std::int64_t Changes;
         std::size_t Written;
     };
 
@@ -92,11 +92,11 @@ private:
     // An empty table of that direction, marked with what the record has written so far: the
     // table read after it misses nothing.
     TTableRead Marked(bool reversed) const;
-    // The table of that direction has been read, and no other connection has written since.
-    // Raises EError.
+    // The table of that direction has been read, and nothing has changed since that the
+    // reviews written do not tell. Raises EError.
     bool IsTableFresh(bool reversed) const;
-    // The table of that direction, read again when another connection has written since,
-    // with this program's own reviews since folded in. Raises EError.
+    // The table of that direction, read again when it is no longer fresh, with this program's
+    // own reviews since folded in. Raises EError.
     const TDueTable& Table(bool reversed) const;
     bool Adopt(std::optional<TTableRead> read);
     // The deck's keys in key order, taken from the table read before when there is one rather

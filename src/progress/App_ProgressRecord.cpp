@@ -69,16 +69,6 @@ std::int64_t Flag(bool value)
     return value ? 1 : 0;
 }
 
-// Eight bytes as one big-endian number: two of them compare as the database orders key blobs,
-// several times faster than byte by byte.
-std::uint64_t Half(const unsigned char* bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
 // Walks the keys sorted beside rows that come in the same order: no lookup per row, and the
 // deck's keys are read in order rather than at random.
 class TKeyMatcher
@@ -130,6 +120,23 @@ template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, T
     }
 }
 
+// A connection of the caller's own that only reads.
+std::unique_ptr<TSqliteDatabase> ReadingConnection(const std::string& fileName)
+{
+    auto database = std::make_unique<TSqliteDatabase>(fileName);
+    sqlite3_busy_timeout(database->Handle(), BusyTimeout);
+    database->Execute(MapForReading);
+    return database;
+}
+
+std::vector<TCardKey> SortedOnce(std::span<const TCardKey> keys)
+{
+    std::vector<TCardKey> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+}
+
 std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, bool reversed)
 {
     std::vector<TOrderedKey> times;
@@ -149,7 +156,7 @@ QDate RecordDay(std::int64_t time)
 
 TOrderedKey TOrderedKey::Of(const unsigned char* key, std::int64_t value)
 {
-    return {Half(key), Half(key + 8), value};
+    return {BigEndian64(key), BigEndian64(key + 8), value};
 }
 
 TProgressRecord::TProgressRecord(const std::string& fileName) : FFileName(fileName)
@@ -267,10 +274,7 @@ std::vector<TOrderedKey> TProgressRecord::DueTimes(bool reversed) const
 
 std::vector<TOrderedKey> TProgressRecord::DueTimes(const std::string& fileName, bool reversed)
 {
-    TSqliteDatabase database(fileName);
-    sqlite3_busy_timeout(database.Handle(), BusyTimeout);
-    database.Execute(MapForReading);
-    return ReadDueTimes(database.Handle(), reversed);
+    return ReadDueTimes(ReadingConnection(fileName)->Handle(), reversed);
 }
 
 TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
@@ -287,14 +291,19 @@ TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool r
 }
 
 std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
-                                                 bool reversed) const
+                                                 std::optional<bool> reversed,
+                                                 std::int64_t from) const
 {
-    std::vector<TCardKey> sorted(keys.begin(), keys.end());
-    std::sort(sorted.begin(), sorted.end());
-    TSqliteStatement rows(FDatabase->Handle(),
-                          "SELECT id, key, grade, elapsed_days, duration, stability, difficulty, "
-                          "due, deck FROM review WHERE reversed = ? ORDER BY id");
-    rows.Bind(1, Flag(reversed));
+    const std::vector<TCardKey> sorted = SortedOnce(keys);
+    const auto database = ReadingConnection(FFileName);
+    // The direction, when given, is asked of SQLite: half the rows never reach us.
+    TSqliteStatement rows(database->Handle(),
+                          "SELECT id, key, reversed, grade, elapsed_days, duration, stability, "
+                          "difficulty, due, deck FROM review "
+                          "WHERE id >= ? AND reversed BETWEEN ? AND ? ORDER BY id");
+    rows.Bind(1, from)
+        .Bind(2, Flag(reversed.value_or(false)))
+        .Bind(3, Flag(reversed.value_or(true)));
     std::vector<TReviewRow> reviews;
     while (rows.Step())
     {
@@ -305,14 +314,14 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
         std::copy(blob.begin(), blob.end(), row.Key.begin());
         if (!std::binary_search(sorted.begin(), sorted.end(), row.Key))
             continue;
-        const auto deck = rows.Blob(8);
+        const auto deck = rows.Blob(9);
         row.Id = rows.Integer(0);
-        row.Reversed = reversed;
-        row.Grade = static_cast<TGrade>(std::clamp<std::int64_t>(rows.Integer(2), 1, 4));
-        row.ElapsedDays = static_cast<int>(rows.Integer(3));
-        row.Duration = rows.Integer(4);
-        row.Memory = {rows.Real(5), rows.Real(6)};
-        row.Due = rows.Integer(7);
+        row.Reversed = rows.Integer(2) != 0;
+        row.Grade = static_cast<TGrade>(rows.Integer(3));
+        row.ElapsedDays = static_cast<int>(rows.Integer(4));
+        row.Duration = rows.Integer(5);
+        row.Memory = {rows.Real(6), rows.Real(7)};
+        row.Due = rows.Integer(8);
         row.Deck.assign(deck.begin(), deck.end());
         reviews.push_back(std::move(row));
     }
@@ -448,9 +457,38 @@ bool TProgressRecord::PassesCheck() const
     }
 }
 
-std::int64_t TProgressRecord::ChangesByOthers() const
+int TProgressRecord::Forget(std::span<const TCardKey> keys)
 {
-    return FDatabase->QueryInteger("PRAGMA data_version");
+    const char* const failure = "The program could not forget the progress.";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(FFileName, error))
+        throw EProgressError(FaultMessage(failure, FFileName, "the file is missing"));
+    try
+    {
+        TSqliteTransaction transaction(*FDatabase);
+        TSqliteStatement remove(FDatabase->Handle(), "DELETE FROM card WHERE key = ?");
+        int removed = 0;
+        // In key order, each page of the table is visited once.
+        for (const TCardKey& key : SortedOnce(keys))
+        {
+            remove.Bind(1, key).Step();
+            removed += sqlite3_changes(FDatabase->Handle());
+            remove.Reset();
+        }
+        transaction.Commit();
+        ++FForgets;
+        return removed;
+    }
+    catch (const ESqliteError& sqlite)
+    {
+        throw EProgressError(FaultMessage(failure, FFileName, sqlite.Message()));
+    }
+}
+
+std::int64_t TProgressRecord::Changes() const
+{
+    // Forgetting many cards is read again whole rather than mended key by key.
+    return FDatabase->QueryInteger("PRAGMA data_version") + FForgets;
 }
 
 std::string TProgressRecord::FaultMessage(const std::string& sentence, const std::string& fileName,

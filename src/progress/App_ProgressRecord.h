@@ -54,7 +54,8 @@ struct TOrderedKey
     }
 };
 
-// One row of the review table: the state after the review.
+// One row of the review table: the grade given, with the state it left. Read back as it was
+// stored, so a grade may be outside the three when another program wrote the row.
 struct TReviewRow
 {
     std::int64_t Id = 0; // Unix time in milliseconds, made unique
@@ -118,8 +119,12 @@ public:
                               const std::vector<TOrderedKey>& times);
     // The card's usable state in that direction; none without one.
     std::optional<TCardState> State(const TCardKey& key, bool reversed) const;
-    // The reviews of these cards in that direction, oldest first.
-    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, bool reversed) const;
+    // The reviews of these cards from the time given on, oldest first: in both directions, or
+    // in the one given. Read through a connection of their own, so that another thread may
+    // read them while the record is in use. Raises ESqliteError.
+    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys,
+                                    std::optional<bool> reversed = std::nullopt,
+                                    std::int64_t from = 0) const;
 
     // The memory model's parameters kept in the record; the defaults when none are kept or
     // they cannot be read.
@@ -130,6 +135,9 @@ public:
                            std::int64_t duration, const std::string& deck, const TFsrs& fsrs);
     // Takes the review back: its row goes and the card's state before it returns.
     void Undo(const TRecordedReview& review);
+    // Removes the cards' states in both directions; their reviews stay. Returns the rows
+    // removed. Raises EProgressError.
+    int Forget(std::span<const TCardKey> keys);
 
     // The keys whose state this record has written in that direction, oldest first, so that
     // what was read before can be brought up to date.
@@ -143,8 +151,9 @@ public:
     // says so. Raises EProgressError when it cannot be set aside.
     bool SetAsideWhenDamaged(bool afterFault);
 
-    // Changes when a copy of the program, or any other connection to the file, commits.
-    std::int64_t ChangesByOthers() const;
+    // Changes when what was read before may be out of date beyond what Written tells: a copy
+    // of the program, or any other connection to the file, committed, or cards were forgotten.
+    std::int64_t Changes() const;
 
     // Aliases: an edit that changes cards' keys first writes, in one transaction, an entry
     // for each (old key to new key, for both directions of the card), and only then puts the
@@ -189,4 +198,5 @@ private:
     std::string FNotice;
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::vector<TCardKey> FWritten[2];
+    std::int64_t FForgets = 0;
 };

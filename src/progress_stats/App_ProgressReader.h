@@ -12,8 +12,8 @@ class TFsrs;
 class TProgressRecord;
 
 // Reads the record for the Progress window: the cards' states through the record's own query
-// (the one the exam's due list is made from), reviews and forgetting through a connection of
-// its own. Raises EProgressError with what could not be read.
+// (the one the exam's due list is made from), at the same time as the reviews. Raises
+// EProgressError with what could not be read.
 class TProgressReader
 {
 public:
@@ -23,13 +23,11 @@ public:
     TProgressStatistics Statistics(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
                                    const TFsrs& fsrs) const;
     // The reviews of these cards in both directions from the time given on, oldest first.
-    std::vector<TReviewEntry> Reviews(std::span<const TCardKey> keys, std::int64_t from = 0) const;
-    // Removes the cards' states in both directions; their reviews stay. Returns the rows removed.
-    int Forget(std::span<const TCardKey> keys) const;
+    std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, std::int64_t from = 0) const;
 
 private:
-    std::vector<TReviewEntry> ReadReviews(std::span<const TCardKey> keys, std::int64_t from,
-                                          std::optional<bool> reversed) const;
+    std::vector<TReviewRow> ReadReviews(std::span<const TCardKey> keys, std::int64_t from,
+                                        std::optional<bool> reversed) const;
     [[noreturn]] void Fail(const std::string& what) const;
     void CheckExists() const;
 

@@ -76,16 +76,17 @@ void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningD
 void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearningDays& days)
 {
     const std::int64_t from = days.DayStart(1 - HistoryDays);
-    for (const TReviewEntry& row : input.Reviews)
+    for (const TReviewRow& row : input.Reviews)
     {
         if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed || !IsUsable(row))
             continue;
         const int day = days.DayOf(row.Id) + HistoryDays - 1;
-        ++FReviewsByDay[static_cast<std::size_t>(day)][static_cast<std::size_t>(row.Grade - 1)];
+        const int grade = static_cast<int>(row.Grade);
+        ++FReviewsByDay[static_cast<std::size_t>(day)][static_cast<std::size_t>(grade - 1)];
         if (row.ElapsedDays >= 1)
         {
             ++FTrueRecall.Reviews;
-            FTrueRecall.Recalled += row.Grade != 1;
+            FTrueRecall.Recalled += row.Grade != TGrade::Again;
         }
     }
 }
@@ -128,8 +129,9 @@ bool TProgressStatistics::IsUsable(const TCardStateRow& row)
         {{row.Stability, row.Difficulty}, row.LastReview, row.Due, row.Reps, row.Lapses});
 }
 
-bool TProgressStatistics::IsUsable(const TReviewEntry& row)
+bool TProgressStatistics::IsUsable(const TReviewRow& row)
 {
-    return row.Id > 0 && row.Id <= TProgressRecord::LatestTime && row.Grade >= 1 &&
-           row.Grade <= Grades && row.ElapsedDays >= 0 && row.Duration >= 0;
+    const int grade = static_cast<int>(row.Grade);
+    return row.Id > 0 && row.Id <= TProgressRecord::LatestTime && grade >= 1 && grade <= Grades &&
+           row.ElapsedDays >= 0 && row.Duration >= 0;
 }

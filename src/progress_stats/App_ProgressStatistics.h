@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_ProgressRecord.h"
 #include "App_ProgressRows.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ struct TProgressInput
     // card without a record (the record's card-state query gives them so).
     std::vector<std::optional<TCardStateRow>> States;
     // Reviews of the deck's cards; only those of the last HistoryDays days are looked at.
-    std::vector<TReviewEntry> Reviews;
+    std::vector<TReviewRow> Reviews;
     bool Reversed = false; // the direction looked at
     std::int64_t Now = 0;  // Unix ms
     QTimeZone Zone = QTimeZone::systemTimeZone();
@@ -94,7 +95,7 @@ public:
     const std::vector<THardCard>& Hardest() const { return FHardest; }
 
     static bool IsUsable(const TCardStateRow& row);
-    static bool IsUsable(const TReviewEntry& row);
+    static bool IsUsable(const TReviewRow& row);
 
 private:
     void CountCard(const TCardStateRow* state, const TLearningDays& days,

@@ -27,18 +27,18 @@ struct TCardHistory
 };
 } // namespace
 
-std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZone& zone)
+std::string TReviewExport::Text(std::vector<TReviewRow> reviews, const QTimeZone& zone)
 {
     std::erase_if(reviews,
-                  [](const TReviewEntry& row) { return !TProgressStatistics::IsUsable(row); });
+                  [](const TReviewRow& row) { return !TProgressStatistics::IsUsable(row); });
     std::stable_sort(reviews.begin(), reviews.end(),
-                     [](const TReviewEntry& left, const TReviewEntry& right)
+                     [](const TReviewRow& left, const TReviewRow& right)
                      { return left.Id < right.Id; });
     const TLearningDays days(reviews.empty() ? 0 : reviews.back().Id, zone);
     // By card and direction; numbered in the order of their first reviews.
     std::map<std::pair<TCardKey, bool>, TCardHistory> cards;
     std::string text = std::string(Header) + "\r\n";
-    for (const TReviewEntry& row : reviews)
+    for (const TReviewRow& row : reviews)
     {
         const int day = days.DayOf(row.Id);
         const auto [card, first] = cards.try_emplace(
@@ -54,16 +54,16 @@ std::string TReviewExport::Text(std::vector<TReviewEntry> reviews, const QTimeZo
         // Relearning lasts from an Again after the first day until the next pass.
         constexpr int Again = 1;
         if (day != history.FirstDay)
-            history.Lapsed = row.Grade == Again;
+            history.Lapsed = static_cast<int>(row.Grade) == Again;
         text += std::to_string(history.Id) + ',' + std::to_string(row.Id) + ',' +
-                std::to_string(row.Grade) + ',' + std::to_string(state) + ',' +
+                std::to_string(static_cast<int>(row.Grade)) + ',' + std::to_string(state) + ',' +
                 std::to_string(row.Duration) + "\r\n";
     }
     return text;
 }
 
-bool TReviewExport::WriteToFile(const std::string& fileName,
-                                const std::vector<TReviewEntry>& reviews, const QTimeZone& zone)
+bool TReviewExport::WriteToFile(const std::string& fileName, const std::vector<TReviewRow>& reviews,
+                                const QTimeZone& zone)
 {
     return TryWriteWholeFile(fileName, Text(reviews, zone));
 }

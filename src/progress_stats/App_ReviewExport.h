@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App_ProgressRows.h"
+#include "App_ProgressRecord.h"
 
 #include <QTimeZone>
 
@@ -22,9 +22,9 @@ public:
     // review, 1 for its other reviews on that learning day (from 04:00), 3 (relearning) for
     // those after an Again on a later day until the next pass, 2 otherwise; the optimizer's
     // converter keeps a card's whole history only so. Rows with impossible values are left out.
-    static std::string Text(std::vector<TReviewEntry> reviews,
+    static std::string Text(std::vector<TReviewRow> reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
     // Writes the text safely; false when the file could not be written.
-    static bool WriteToFile(const std::string& fileName, const std::vector<TReviewEntry>& reviews,
+    static bool WriteToFile(const std::string& fileName, const std::vector<TReviewRow>& reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
 };

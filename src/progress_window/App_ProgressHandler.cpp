@@ -132,7 +132,7 @@ void TProgressHandler::ForgetDeck()
     Guard(CanForgetDeck());
     if (!Desktop().Confirm("The program forgets the progress of every card of this deck."))
         Abort();
-    const int removed = Reader().Forget(DeckKeys());
+    const int removed = FFiles->GetProgress().GetRecord()->Forget(DeckKeys());
     Desktop().ShowMessage("The program forgot the progress of this deck's cards (" +
                           std::to_string(removed) +
                           " records, both directions). Their reviews stay in the record, so "

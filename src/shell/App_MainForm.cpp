@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSessionManager>
 #include <QShortcutEvent>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -552,8 +553,10 @@ void TAppMainForm::CloseWithoutAsking()
 {
     FClosingWithoutAsking = true;
     close();
-    // A modal dialog's loop would keep the program running: every loop ends.
-    QCoreApplication::exit(0);
+    // A modal dialog's loop would keep the program running: every loop ends. Outside any loop
+    // there is none to end, and exit would end every loop started later at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TAppMainForm::CloseStepsWithoutAsking()

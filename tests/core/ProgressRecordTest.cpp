@@ -1,3 +1,4 @@
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 
 #include "App_CardKeys.h"
@@ -152,6 +153,41 @@ TEST_F(TRecordFixture, UndoBringsBackTheStateBefore)
     record.Undo(first);
     EXPECT_FALSE(record.CardStates(std::vector{Key(1)}, false)[0]);
     EXPECT_TRUE(record.Reviews(std::vector{Key(1)}, false).empty());
+}
+
+// Forgetting takes the states of both directions and keeps every review; what was read before
+// is marked out of date.
+TEST_F(TRecordFixture, ReviewsByDirectionAndTimeOutliveForgetting)
+{
+    TProgressRecord record(FileName);
+    const std::int64_t now = LocalTime(10, 12);
+    record.Review(Key(1), false, TGrade::Good, now, 0, "d", Fsrs);
+    record.Review(Key(1), true, TGrade::Hard, now + Day, 0, "d", Fsrs);
+    record.Review(Key(2), false, TGrade::Again, now + 2 * Day, 0, "d", Fsrs);
+    record.Review(Key(3), false, TGrade::Good, now + 3 * Day, 0, "d", Fsrs);
+    const std::vector keys{Key(1), Key(2), Key(1)};
+    const auto directions = [&](std::optional<bool> reversed, std::int64_t from)
+    {
+        std::string text;
+        for (const TReviewRow& row : record.Reviews(keys, reversed, from))
+            text += std::to_string(row.Key[0]) + (row.Reversed ? "r " : "f ");
+        return text;
+    };
+    EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
+    EXPECT_EQ(directions(true, 0), "1r ");
+    EXPECT_EQ(directions(false, now + Day), "2f ");
+    const std::int64_t changes = record.Changes();
+    EXPECT_EQ(record.Forget(keys), 3);
+    EXPECT_NE(record.Changes(), changes);
+    EXPECT_FALSE(record.State(Key(1), false));
+    EXPECT_FALSE(record.State(Key(1), true));
+    EXPECT_FALSE(record.State(Key(2), false));
+    EXPECT_TRUE(record.State(Key(3), false));
+    EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
+    std::filesystem::remove(FileName);
+    EXPECT_EQ(ErrorMessageOf<EProgressError>([&] { record.Forget(keys); }),
+              "The program could not forget the progress.\n" + FileName +
+                  ": The file is missing.");
 }
 
 TEST_F(TRecordFixture, DueCardsMostOverdueFirstThenNewOnesInDeckOrder)

@@ -34,9 +34,10 @@ TCardStateRow State(int number, bool reversed, double stability, std::int64_t du
     return {Key(number), reversed, stability, difficulty, At(3, 1, 12), due, lapses + 1, lapses};
 }
 
-TReviewEntry Review(int number, bool reversed, std::int64_t at, int grade, int elapsedDays)
+TReviewRow Review(int number, bool reversed, std::int64_t at, int grade, int elapsedDays)
 {
-    return {at, Key(number), reversed, grade, elapsedDays, 4000, 3, 5, at + 86400000};
+    return {at,     Key(number),   reversed, static_cast<TGrade>(grade), elapsedDays, 4000,
+            {3, 5}, at + 86400000, "deck"};
 }
 
 // Eight cards. Forward: 1 overdue, 2 due at the next 04:00 exactly, 3 a minute after it,

@@ -26,10 +26,10 @@ TCardKey Key(std::uint64_t leading)
     return key;
 }
 
-TReviewEntry Review(const TCardKey& key, bool reversed, std::int64_t at, int grade,
-                    std::int64_t duration)
+TReviewRow Review(const TCardKey& key, bool reversed, std::int64_t at, int grade,
+                  std::int64_t duration)
 {
-    return {at, key, reversed, grade, 0, duration, 1, 5, at};
+    return {at, key, reversed, static_cast<TGrade>(grade), 0, duration, {1, 5}, at, "deck"};
 }
 } // namespace
 
@@ -37,7 +37,7 @@ TEST(ReviewExportTest, TextInTimeOrderWithTheStateOfEachReview)
 {
     const TCardKey first = Key(8);
     const TCardKey second = Key(16);
-    const std::vector<TReviewEntry> reviews = {
+    const std::vector<TReviewRow> reviews = {
         Review(first, false, At(5, 3, 59), 3, 2500),  // the day of 4 January
         Review(first, false, At(5, 4, 1), 1, 7000),   // a new day began at 04:00: a lapse
         Review(first, true, At(5, 4, 2), 3, 1200),    // the other direction: its first
@@ -69,7 +69,7 @@ TEST(ReviewExportTest, TextInTimeOrderWithTheStateOfEachReview)
 TEST(ReviewExportTest, WritesTheTextWholeOrNotAtAll)
 {
     TTempFolder folder;
-    const std::vector<TReviewEntry> reviews = {Review(Key(8), false, At(5, 12), 3, 100)};
+    const std::vector<TReviewRow> reviews = {Review(Key(8), false, At(5, 12), 3, 100)};
     const std::string fileName = folder.File("reviews, \"mine\".csv");
     ASSERT_TRUE(TReviewExport::WriteToFile(fileName, reviews, Zone));
     EXPECT_EQ(TTempFolder::Read(fileName), TReviewExport::Text(reviews, Zone));

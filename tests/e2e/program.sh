@@ -90,15 +90,62 @@ is_titled() { xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$
 
 is_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
-# Focuses the window, as keys reach only the focused window without a window manager, and
-# sends the keys. The pause lets the program handle them, and the updates of its actions that
-# they post, before whatever comes next.
+# Looks at the program's main thread, without starting a process, into $sleeps (how often it
+# has gone to sleep; empty once the program has ended) and $waiting (1 when it now waits for
+# events, in poll or ppoll, x86-64's calls 7 and 271, rather than working or waiting for a lock).
+look_at_main_thread() {
+  local line call=""
+  sleeps=""
+  waiting=0
+  {
+    while IFS= read -r line; do
+      [[ "$line" == voluntary_ctxt_switches:* ]] && sleeps="${line//[!0-9]/}"
+    done <"/proc/$pid/task/$pid/status"
+    read -r call _ <"/proc/$pid/task/$pid/syscall"
+  } 2>/dev/null || true
+  if [ "$call" = 7 ] || [ "$call" = 271 ]; then waiting=1; fi
+}
+
+# Waits until the program has handled what it was sent after it had gone to sleep the given
+# number of times: it woke (or two seconds passed), and then it slept through five looks 25 ms
+# apart without waking, so that what the keys posted (the actions' updates, a window shown and
+# painted) is done too. Where the thread cannot be seen, half a second stands in.
+wait_until_handled() {
+  local before="$1" quiet=0 deadline=$((SECONDS + 2))
+  if [ -z "$before" ] || [ ! -r "/proc/$pid/task/$pid/syscall" ]; then
+    sleep 0.5
+    return 0
+  fi
+  look_at_main_thread
+  while [ "$sleeps" = "$before" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.01
+    look_at_main_thread
+  done
+  deadline=$((SECONDS + 30))
+  while [ "$quiet" -lt 5 ]; do
+    [ -n "$sleeps" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not settle after the keys"
+    if [ "$sleeps" = "$before" ] && [ "$waiting" = 1 ]; then
+      quiet=$((quiet + 1))
+    else
+      quiet=0
+    fi
+    before="$sleeps"
+    sleep 0.025
+    look_at_main_thread
+  done
+}
+
+# Focuses the window, as keys reach only the focused window without a window manager, sends
+# the keys and waits until the program has handled them and the updates they posted, before
+# whatever comes next.
 press() {
   local target="$1"
   shift
   xdotool windowfocus --sync "$target"
+  look_at_main_thread
   xdotool key --clearmodifiers "$@"
-  sleep 0.5
+  wait_until_handled "$sleeps"
 }
 
 # Presses the keys in a dialog and waits until it has gone.

@@ -31,15 +31,20 @@ TEST_P(FontDialogCases, OpensOnTheFontAndOkWithoutAChangeKeepsIt)
     font.setBold(c.Bold);
     font.setItalic(c.Italic);
     QFont shown;
-    QTimer::singleShot(0,
-                       [&shown]
-                       {
-                           auto* dialog =
-                               qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-                           ASSERT_NE(dialog, nullptr);
-                           shown = dialog->currentFont();
-                           dialog->accept();
-                       });
+    // Owned by the test, so that a dialog that never opens leaves no answer behind for the
+    // next test's dialog.
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&shown]
+                     {
+                         auto* dialog =
+                             qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+                         ASSERT_NE(dialog, nullptr);
+                         shown = dialog->currentFont();
+                         dialog->accept();
+                     });
+    answer.start(0);
     TDesktop desktop;
     QFont chosen = font;
     ASSERT_TRUE(desktop.ExecuteFontDialog(chosen));

@@ -51,7 +51,8 @@ TProgressStatistics Figures(bool reversed)
                         TCardStateRow{Key(3), true, 4, 5, At(9, 12), At(11, 12), 1, 0}};
     else
         input.States = {forward[0], forward[1], std::nullopt};
-    input.Reviews = {{At(9, 12), Key(1), false, 1, 3, 4000, 2, 8, At(10, 12)}};
+    input.Reviews = {
+        {At(9, 12), Key(1), false, TGrade::Again, 3, 4000, {2, 8}, At(10, 12), "deck"}};
     input.Reversed = reversed;
     input.Now = At(10, 9);
     input.Zone = Zone;

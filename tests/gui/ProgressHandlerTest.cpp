@@ -184,6 +184,7 @@ TEST_F(ProgressHandlerTest, ExportWritesBothDirectionsAfterAskingForTheFile)
 TEST_F(ProgressHandlerTest, ForgettingRemovesTheCardsStatesAndKeepsTheirReviews)
 {
     Drill();
+    EXPECT_EQ(Files.GetProgress().Counts(false).New, 2);
     Desktop.ConfirmAnswers = {false};
     EXPECT_THROW(Handler.ForgetDeck(), EAbort);
     EXPECT_TRUE(Record().CardStates(Keys(), false)[0].has_value());
@@ -196,6 +197,7 @@ TEST_F(ProgressHandlerTest, ForgettingRemovesTheCardsStatesAndKeepsTheirReviews)
     EXPECT_FALSE(Record().CardStates(Keys(), false)[0].has_value());
     EXPECT_FALSE(Record().CardStates(Keys(), true)[2].has_value());
     EXPECT_EQ(Record().Reviews(Keys(), false).size(), 2u);
+    EXPECT_EQ(Files.GetProgress().Counts(false).New, 3) << "the counts forget too";
 }
 
 TEST_F(ProgressHandlerTest, AMissingRecordIsSaidInTheWindow)
