@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -433,7 +434,7 @@ bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
     std::error_code error;
     const bool walGone = !std::filesystem::exists(FFileName + "-wal", error);
     const auto size = std::filesystem::file_size(FFileName, error);
-    const bool cutShort = error || size < MinimumFileSize;
+    const bool cutShort = error || size < MinimumFileSize || size < SizeInHeader(FFileName);
     if (walGone)
         SetAside("lost its write-ahead log while the program ran");
     else if (cutShort || (afterFault && !PassesCheck()))
@@ -441,6 +442,28 @@ bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
     else
         return false;
     return true;
+}
+
+// The size the file's own header gives, in bytes, when the header says it is to be trusted;
+// 0 otherwise. A file shorter than that lost its end.
+std::uintmax_t TProgressRecord::SizeInHeader(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return 0;
+    const auto number = [&](int at, int bytes)
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | header[at + i];
+        return value;
+    };
+    // The page count is valid only while the change counter and its copy agree.
+    if (number(24, 4) != number(92, 4))
+        return 0;
+    const std::uint32_t pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    return std::uintmax_t(pageSize) * number(28, 4);
 }
 
 bool TProgressRecord::PassesCheck() const

@@ -188,6 +188,7 @@ private:
     void Open();
     void SetAside(const std::string& why);
     bool PassesCheck() const;
+    static std::uintmax_t SizeInHeader(const std::string& fileName);
     void CreateSchema();
     void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
     std::int64_t NextReviewId(std::int64_t now) const;
