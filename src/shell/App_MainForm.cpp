@@ -2,6 +2,7 @@
 
 #include "App_ErrorBox.h"
 #include "App_FileCommands.h"
+#include "App_CardEditHandler.h"
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
 #include "App_ImportHandler.h"
@@ -172,7 +173,7 @@ TCommands TAppMainForm::AllCommands()
                         file->SetProgressOptions(progress);
                     }};
     for (TCommands more :
-         {WindowCommands(), FImportHandler->Commands(), FProgressHandler->Commands(),
+         {WindowCommands(), FCardEditHandler->Commands(), FImportHandler->Commands(), FProgressHandler->Commands(),
           PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler, *FSettingsHandler,
                              std::move(link))})
         std::move(more.begin(), more.end(), std::back_inserter(commands));
@@ -329,6 +330,7 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
         FMainView = std::make_unique<TMainView>(this, FUi->MessageArea, FMediaView, FStatusBar);
         FMainView->SetStatus("Ready to open a deck");
         FFileHandler = std::make_unique<TFileHandler>(FMainView.get(), historyFileName);
+        FCardEditHandler = std::make_unique<TCardEditHandler>(*FFileHandler);
         FViewHandler = std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar,
                                                       FUi->MessageArea, FMediaView);
         FToolsHandler = std::make_unique<TToolsHandler>();
@@ -368,6 +370,7 @@ void TAppMainForm::DestroyHandlers()
     FHelpHandler.reset();
     FToolsHandler.reset();
     FViewHandler.reset();
+    FCardEditHandler.reset();
     FFileHandler.reset();
     FMainView.reset();
 }

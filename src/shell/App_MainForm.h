@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class TCardEditHandler;
 class TFileHandler;
 class THelpHandler;
 class TImportHandler;
@@ -63,6 +64,7 @@ public:
     TMainView* GetMainView() const { return FMainView.get(); }
     TMediaView* GetMediaView() const { return FMediaView; }
     TFileHandler* GetFileHandler() const { return FFileHandler.get(); }
+    TCardEditHandler* GetCardEditHandler() const { return FCardEditHandler.get(); }
     TViewHandler* GetViewHandler() const { return FViewHandler.get(); }
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
@@ -124,6 +126,7 @@ private:
 
     std::unique_ptr<TMainView> FMainView;
     std::unique_ptr<TFileHandler> FFileHandler;
+    std::unique_ptr<TCardEditHandler> FCardEditHandler;
     std::unique_ptr<TViewHandler> FViewHandler;
     std::unique_ptr<TToolsHandler> FToolsHandler;
     std::unique_ptr<THelpHandler> FHelpHandler;
