@@ -1,4 +1,5 @@
 // Keyboard and screen-reader access to the main window and the dialogs.
+#include "App_NewDeckDialog.h"
 #include "App_CardDialog.h"
 #include "App_ExamRulesDialog.h"
 #include "App_FileHandler.h"
@@ -170,7 +171,7 @@ TEST_F(AccessibilityTest, NoTwoEnabledControlsShareAnAltLetterWithOrWithoutAnExa
 TEST_F(AccessibilityTest, DialogControlsHaveOwnLettersAndNames)
 {
     QDialog* dialogs[] = {GetAppExamRulesDialog(), GetAppFileHistoryDialog(), GetAppToolsDialog(),
-                          &GetAppViewDialog(), GetAppCardDialog()};
+                          &GetAppViewDialog(), GetAppCardDialog(), GetAppNewDeckDialog()};
     for (QDialog* dialog : dialogs)
     {
         ExpectNoSharedAltLetter(*dialog);
