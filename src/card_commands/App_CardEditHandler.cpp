@@ -57,8 +57,8 @@ TCommands TCardEditHandler::Commands()
     return {
         {"FileNewDeckAction", TR("&New Deck..."), TR("New deck"), "Ctrl+N", "", "&File", 9, 0,
          Operation(*this, &H::NewDeck), Query(*this, &H::CanNewDeck)},
-        {"EditUndoAction", TR("&Undo"), TR("Undo the last change of a card"), "Ctrl+Z", "",
-         "&Edit", 1, 0, Operation(*this, &H::Undo), Query(*this, &H::CanUndo)},
+        {"EditUndoAction", TR("&Undo"), TR("Undo the last change of a card"), "Ctrl+Z", "", "&Edit",
+         1, 0, Operation(*this, &H::Undo), Query(*this, &H::CanUndo)},
         {"EditCardAction", TR("&Edit Card..."), TR("Edit card"), "Ctrl+E", ":/images/editcard.svg",
          "&Edit", 30, 25, Operation(*this, &H::EditCard), Query(*this, &H::CanEditCard)},
         {"EditAddCardAction", TR("&Add Card..."), TR("Add card"), "", "", "&Edit", 31, 0,
@@ -306,8 +306,8 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     TDeckSession& deck = FFiles.DeckSession();
     // A safe write renames over the file, which a read-only file would not stop: asked first.
     if (::access(deck.GetFileName().c_str(), W_OK) != 0)
-        throw EDeckEditError(FileErrorMessage("The program could not save the deck.",
-                                              deck.GetFileName()));
+        throw EDeckEditError(
+            FileErrorMessage("The program could not save the deck.", deck.GetFileName()));
     // Aliases first: a kill between the two leaves aliases whose new keys no deck holds yet,
     // which change nothing, or a deck in place whose aliases are already recorded.
     deck.AddAliases(aliases);

@@ -7,7 +7,6 @@
 #include "App_Handlers.h"
 #include "Tovi_desktop.h"
 
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "App_MainForm.h"
 
+#include "App_CardEditHandler.h"
 #include "App_ErrorBox.h"
 #include "App_FileCommands.h"
-#include "App_CardEditHandler.h"
 #include "App_FileHandler.h"
 #include "App_HelpHandler.h"
 #include "App_ImportHandler.h"
@@ -172,10 +172,10 @@ TCommands TAppMainForm::AllCommands()
                         progress.TargetRecall = options.TargetRecall;
                         file->SetProgressOptions(progress);
                     }};
-    for (TCommands more :
-         {WindowCommands(), FCardEditHandler->Commands(), FImportHandler->Commands(), FProgressHandler->Commands(),
-          PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler, *FSettingsHandler,
-                             std::move(link))})
+    for (TCommands more : {WindowCommands(), FCardEditHandler->Commands(),
+                           FImportHandler->Commands(), FProgressHandler->Commands(),
+                           PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler,
+                                              *FSettingsHandler, std::move(link))})
         std::move(more.begin(), more.end(), std::back_inserter(commands));
     return commands;
 }

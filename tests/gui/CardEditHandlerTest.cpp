@@ -197,7 +197,7 @@ TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
     Handler.NewDeck();
     EXPECT_EQ(Files.GetFileName(), file);
     EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
-    EXPECT_EQ(TTempFolder::Read(file),
-              "[About]\r\nTitle=Birds\r\n\r\n[Card]\r\nQuestion.Text=Robin\r\nAnswer.Text=Red breast\r\n");
+    EXPECT_EQ(TTempFolder::Read(file), "[About]\r\nTitle=Birds\r\n\r\n[Card]\r\nQuestion.Text="
+                                       "Robin\r\nAnswer.Text=Red breast\r\n");
 }
 } // namespace
