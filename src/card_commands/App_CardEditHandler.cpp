@@ -255,16 +255,14 @@ void TCardEditHandler::RunDialog(const TDeckFileEditor& editor, TCardFields fiel
         try
         {
             const TDeckEditResult result = Allowed(change, dialog.Fields);
+            if (!result.Done)
+                continue; // the user keeps the deck as it is: back to the fields
             if (adding)
                 StopExamFirst();
             Apply(editor, result, adding);
             return;
         }
-        catch (const EDeckEditError& error)
-        {
-            Desktop().ShowMessage(error.Message());
-        }
-        catch (const EProgressError& error)
+        catch (const EError& error) // the file or the record: said, and the fields kept
         {
             Desktop().ShowMessage(error.Message());
         }
@@ -278,7 +276,7 @@ TDeckEditResult TCardEditHandler::Allowed(const TChange& change, const TCardFiel
         return result;
     if (!Desktop().Confirm("The deck is kept in Windows-1252, which cannot hold this text. "
                            "The program saves the whole deck as UTF-8 instead."))
-        Abort();
+        return result;
     return change(fields, true);
 }
 

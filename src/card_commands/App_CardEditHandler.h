@@ -77,7 +77,8 @@ private:
     // fails says why and shows the dialog again with the user's fields.
     void RunDialog(const TDeckFileEditor& editor, TCardFields fields, int position, bool adding,
                    const TChange& change);
-    // The change, turning the deck into UTF-8 when its text needs it and the user agrees.
+    // The change, turning the deck into UTF-8 when its text needs it and the user agrees;
+    // not Done when the user does not.
     static TDeckEditResult Allowed(const TChange& change, const TCardFields& fields);
     // Writes the change, aliases first, and keeps it for Undo.
     void Apply(const TDeckFileEditor& editor, const TDeckEditResult& result, bool countChanges);

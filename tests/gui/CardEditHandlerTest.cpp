@@ -157,6 +157,35 @@ TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
         ::umount(folder.Path().c_str());
 }
 
+TEST_F(CardEditHandler, AWindows1252DeckBecomesUtf8OnlyWhenTheUserAgrees)
+{
+    const std::string cafe =
+        "[About]\nTitle=Caf\xe9s\n[Card]\nQuestion.Text=Caf\xe9\nAnswer.Text=Kaffee\n";
+    Folder.Write("Capitals.txt", cafe);
+    Files.Reopen();
+    AnswerCardDialogs({{"Caf\xc3\xa9 cr\xc3\xa8me", "Kaffee"}});
+    Handler.EditCardAt(0);
+    EXPECT_EQ(Deck(), "[About]\nTitle=Caf\xe9s\n[Card]\nQuestion.Text=Caf\xe9 cr\xe8me\n"
+                      "Answer.Text=Kaffee\n")
+        << "what Windows-1252 holds stays Windows-1252";
+
+    const std::string before = Deck();
+    Desktop.ConfirmAnswers = {false};
+    AnswerCardDialogs({{"\xe6\x97\xa5\xe6\x9c\xac", "Japan"}});
+    EXPECT_THROW(Handler.EditCardAt(0), EAbort) << "declined: back to the dialog, then cancelled";
+    EXPECT_EQ(Deck(), before);
+    EXPECT_EQ(GetAppCardDialog()->Fields.QuestionText, "\xe6\x97\xa5\xe6\x9c\xac");
+
+    Desktop.ConfirmAnswers = {true};
+    AnswerCardDialogs({{"\xe6\x97\xa5\xe6\x9c\xac", "Japan"}});
+    Handler.EditCardAt(0);
+    EXPECT_EQ(Deck(),
+              "[About]\nTitle=Caf\xc3\xa9s\n[Card]\nQuestion.Text=\xe6\x97\xa5\xe6\x9c\xac\n"
+              "Answer.Text=Japan\n");
+    EXPECT_EQ(Files.GetDeck()->Cards().Items(0)->Question.Text.ToString(),
+              "\xe6\x97\xa5\xe6\x9c\xac");
+}
+
 TEST_F(CardEditHandler, CardsWindowEditsAndDeletesThroughTheCommands)
 {
     Desktop.OnDialog = [this](QDialog& dialog)
