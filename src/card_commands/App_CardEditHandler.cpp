@@ -144,18 +144,24 @@ void TCardEditHandler::DeleteCards(const std::vector<int>& positions)
 {
     Guard(!positions.empty() &&
           std::ranges::all_of(positions, [this](int position) { return CanEditCardAt(position); }));
-    const std::string question =
+    std::string question =
         positions.size() == 1
             ? "The program deletes the card \"" +
                   FFiles.GetDeck()->Cards().Items(positions.front())->Question.Text.ToString() +
                   "\". Its reviews stay in the record."
             : "The program deletes " + std::to_string(positions.size()) +
                   " cards. Their reviews stay in the record.";
+    // One question for both: the exam's cards are the deck's own and cannot outlive them.
+    const bool running = FFiles.IsExamRunning();
+    if (running)
+        question += " The program stops the current exam.";
     if (!Desktop().Confirm(question))
         Abort();
-    StopExamFirst();
     const TDeckFileEditor editor = ReadEditor();
-    Apply(editor, editor.Delete(positions), true);
+    const TDeckEditResult result = editor.Delete(positions);
+    if (running)
+        FFiles.StopExam();
+    Apply(editor, result, true);
 }
 
 bool TCardEditHandler::CanUndo()

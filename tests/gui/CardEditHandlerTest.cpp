@@ -116,6 +116,25 @@ TEST_F(CardEditHandler, AddsDeletesAndUndoesEachChangeByteForByte)
     EXPECT_FALSE(Handler.CanUndo());
 }
 
+TEST_F(CardEditHandler, DeletingTheShownCardAsksOnceAndEndsTheExam)
+{
+    Files.StartExam();
+    ASSERT_TRUE(Handler.CanDeleteCard());
+    Desktop.ConfirmAnswers = {false};
+    EXPECT_THROW(Handler.DeleteCard(), EAbort);
+    EXPECT_EQ(Deck(), Capitals);
+    EXPECT_TRUE(Files.IsExamRunning());
+
+    Handler.DeleteCard();
+    ASSERT_EQ(Desktop.Confirmations.size(), 2U);
+    EXPECT_EQ(Desktop.Confirmations[1], "The program deletes the card \"France\". Its reviews "
+                                        "stay in the record. The program stops the current exam.");
+    EXPECT_FALSE(Files.IsExamRunning());
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
+    EXPECT_EQ(Deck(), "[About]\nTitle=Capitals\n\n; checked 2025\n"
+                      "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n");
+}
+
 TEST_F(CardEditHandler, NeverWritesOverAChangeMadeByAnotherProgram)
 {
     const std::string outside = Capitals + "\n[Card]\nQuestion.Text=Spain\nAnswer.Text=Madrid\n";
