@@ -56,7 +56,9 @@ void TDeckSession::Track()
     try
     {
         // A deck renamed into place by an edit that was cut short finds its progress here.
-        record->ResolveAliases(*FProgress->Keys());
+        // Without any alias, opening does not wait for the keys made in the background.
+        if (!record->Aliases().empty())
+            record->ResolveAliases(*FProgress->Keys());
     }
     catch (const EError& error)
     {
