@@ -323,6 +323,7 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     }
     else
         FFiles.ExamSession().CardEdited(position);
+    FStates.reset();
     if (FCardsWindow)
         FCardsWindow->SetCards(FFiles.GetDeck()->Cards());
 }
@@ -346,15 +347,17 @@ int TCardEditHandler::Twins(int position)
 
 TCardFiguresSource TCardEditHandler::Figures()
 {
-    const TDeckProgress& progress = FFiles.GetProgress();
-    const bool reversed = FFiles.GetExamRules().Reverse;
-    return [&progress, reversed](int position)
+    FStates.reset();
+    return [this](int position)
     {
         TCardFigures figures;
+        const TDeckProgress& progress = FFiles.GetProgress();
         const TProgressRecord* record = progress.GetRecord();
         if (!record || !progress.IsKept())
             return figures;
-        const auto state = record->State((*progress.Keys())[std::size_t(position)], reversed);
+        if (!FStates)
+            FStates = record->CardStates(*progress.Keys(), FFiles.GetExamRules().Reverse);
+        const std::optional<TCardState>& state = (*FStates)[std::size_t(position)];
         if (!state)
             return figures;
         figures.HasRecord = true;

@@ -5,9 +5,11 @@
 #include "App_Commands.h"
 #include "App_DeckFileEditor.h"
 #include "App_Handlers.h"
+#include "App_ProgressRecord.h"
 #include "Tovi_desktop.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,5 +99,8 @@ private:
     TFileHandler& FFiles;
     std::vector<TUndoStep> FUndo;
     TAppCardsWindow* FCardsWindow = nullptr; // while the modal window is open
+    // What the record says of every card, read in one pass when the Cards window first asks
+    // (a sort by due date asks of every card), and again after each change.
+    std::optional<std::vector<std::optional<TCardState>>> FStates;
     TFileDialogRequest FNewDeckDialog;
 };

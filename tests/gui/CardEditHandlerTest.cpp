@@ -205,14 +205,25 @@ TEST_F(CardEditHandler, AWindows1252DeckBecomesUtf8OnlyWhenTheUserAgrees)
               "\xe6\x97\xa5\xe6\x9c\xac");
 }
 
-TEST_F(CardEditHandler, CardsWindowEditsAndDeletesThroughTheCommands)
+TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
 {
+    Files.StartExam();
+    Files.Proceed();
+    Files.Proceed(); // France reviewed
+    Files.StopExam();
     Desktop.OnDialog = [this](QDialog& dialog)
     {
         auto* window = dynamic_cast<TAppCardsWindow*>(&dialog);
         if (!window)
             return false;
-        EXPECT_EQ(window->Model().CardCount(), 2);
+        TCardTableModel& model = window->Model();
+        EXPECT_EQ(model.CardCount(), 2);
+        const auto reviews = [&model](int position) {
+            return model.data(model.index(model.Row(position), TCardTableModel::ReviewsColumn))
+                .toString();
+        };
+        EXPECT_EQ(reviews(0), "1");
+        EXPECT_NE(reviews(1), "1");
         window->OnDelete({1});
         EXPECT_EQ(window->Model().CardCount(), 1) << "the window follows the deck";
         return false;
