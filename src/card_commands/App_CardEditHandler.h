@@ -35,7 +35,8 @@ public:
     virtual bool CanEditCard();
     virtual void EditCardAt(int position);
     virtual bool CanEditCardAt(int position);
-    // After the card the exam shows, else at the end of the deck.
+    // After the card the exam shows, else at the end of the deck. The exam's cards are the
+    // deck's own, so a change of their number stops a running exam first (the user is asked).
     virtual void AddCard();
     virtual bool CanAddCard();
     // The card the exam shows, after asking.
@@ -52,13 +53,9 @@ public:
     virtual void NewDeck();
     virtual bool CanNewDeck() { return true; }
 
-    // The Cards window while it is open (it is modal); null otherwise.
-    TAppCardsWindow* GetCardsWindow() const { return FCardsWindow; }
-    const TFileDialogRequest& GetNewDeckDialog() const { return FNewDeckDialog; }
-
 private:
-    // What an Undo writes back: the file's bytes before a change, the aliases the change
-    // recorded, and the stamp the change left, which the file must still have.
+    // What an Undo writes back: the file's bytes before a change, and the aliases the change
+    // recorded, which it writes the other way round.
     struct TUndoStep
     {
         std::string FileName;

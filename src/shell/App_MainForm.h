@@ -64,7 +64,6 @@ public:
     TMainView* GetMainView() const { return FMainView.get(); }
     TMediaView* GetMediaView() const { return FMediaView; }
     TFileHandler* GetFileHandler() const { return FFileHandler.get(); }
-    TCardEditHandler* GetCardEditHandler() const { return FCardEditHandler.get(); }
     TViewHandler* GetViewHandler() const { return FViewHandler.get(); }
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
     THelpHandler* GetHelpHandler() const { return FHelpHandler.get(); }
