@@ -211,7 +211,7 @@ TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
     Files.Proceed();
     Files.Proceed(); // France reviewed
     Files.StopExam();
-    Desktop.OnDialog = [this](QDialog& dialog)
+    Desktop.OnDialog = [](QDialog& dialog)
     {
         auto* window = dynamic_cast<TAppCardsWindow*>(&dialog);
         if (!window)
