@@ -63,6 +63,27 @@ void TExamSession::DeckClosing()
     FPreparedCards.Drop();
 }
 
+void TExamSession::CardEdited(int position)
+{
+    if (!IsRunning() || FExam->GetCardIndex() >= FExam->GetCardCount())
+        return;
+    const TExamCard& card = FExam->GetCard();
+    if (card.DeckIndex != position)
+        return;
+    FFrontEnd.CardChanged(*FExam);
+    FFrontEnd.QuestionShown(*FExam);
+    if (card.Outcome.HintShown)
+        FFrontEnd.HintShown(*FExam);
+    if (card.Outcome.AnswerShown)
+        FFrontEnd.AnswerShown(*FExam);
+}
+
+void TExamSession::CardsChanged()
+{
+    DeckClosing();
+    DeckOpened();
+}
+
 void TExamSession::Start()
 {
     if (!IsDueOnly())

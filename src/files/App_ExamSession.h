@@ -40,6 +40,13 @@ public:
     // Drops the ended exam, the retried and the prepared cards: they refer to the deck.
     void DeckClosing();
 
+    // The card at that deck position was edited in place: a running exam showing it shows it
+    // again as it now is (the exam's cards are the deck's own, so they already hold the edit).
+    void CardEdited(int position);
+    // Cards were added or deleted, no exam running: what refers to the old positions goes
+    // (the ended exam, the retried and the prepared cards) and the cards are made ahead again.
+    void CardsChanged();
+
     // Over the whole deck, or what is due and new when Due Cards Only holds.
     void Start();
     // Over the cards retried in the exam just ended.

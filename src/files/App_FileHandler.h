@@ -95,6 +95,10 @@ public:
     const TExam* GetExam() const { return FExams.GetExam(); }
     const TFileDialogRequest& GetOpenDialog() const { return FOpenDialog; }
 
+    // The sessions behind this front, for the features that change the deck.
+    TDeckSession& DeckSession() { return FDeck; }
+    TExamSession& ExamSession() { return FExams; }
+
     void SetFileName(const std::string& fileName);
     void OpenPageFile(const std::string& fileName);
 

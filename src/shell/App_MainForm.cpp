@@ -1,5 +1,6 @@
 #include "App_MainForm.h"
 
+#include "App_CardEditHandler.h"
 #include "App_ErrorBox.h"
 #include "App_FileCommands.h"
 #include "App_FileHandler.h"
@@ -179,10 +180,10 @@ TCommands TAppMainForm::AllCommands()
                         if (options.ResetParameters)
                             TRecordParameters(file->GetProgress().GetRecordFileName()).Reset();
                     }};
-    for (TCommands more :
-         {WindowCommands(), FImportHandler->Commands(), FProgressHandler->Commands(),
-          PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler, *FSettingsHandler,
-                             std::move(link))})
+    for (TCommands more : {WindowCommands(), FCardEditHandler->Commands(),
+                           FImportHandler->Commands(), FProgressHandler->Commands(),
+                           PreferenceCommands(*FViewHandler, *FToolsHandler, *FHelpHandler,
+                                              *FSettingsHandler, std::move(link))})
         std::move(more.begin(), more.end(), std::back_inserter(commands));
     return commands;
 }
@@ -337,6 +338,7 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
         FMainView = std::make_unique<TMainView>(this, FUi->MessageArea, FMediaView, FStatusBar);
         FMainView->SetStatus("Ready to open a deck");
         FFileHandler = std::make_unique<TFileHandler>(FMainView.get(), historyFileName);
+        FCardEditHandler = std::make_unique<TCardEditHandler>(*FFileHandler);
         FViewHandler = std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar,
                                                       FUi->MessageArea, FMediaView);
         FToolsHandler = std::make_unique<TToolsHandler>();
@@ -377,6 +379,7 @@ void TAppMainForm::DestroyHandlers()
     FHelpHandler.reset();
     FToolsHandler.reset();
     FViewHandler.reset();
+    FCardEditHandler.reset();
     FFileHandler.reset();
     FMainView.reset();
 }

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class TCardEditHandler;
 class TFileHandler;
 class THelpHandler;
 class TImportHandler;
@@ -125,6 +126,7 @@ private:
 
     std::unique_ptr<TMainView> FMainView;
     std::unique_ptr<TFileHandler> FFileHandler;
+    std::unique_ptr<TCardEditHandler> FCardEditHandler;
     std::unique_ptr<TViewHandler> FViewHandler;
     std::unique_ptr<TToolsHandler> FToolsHandler;
     std::unique_ptr<THelpHandler> FHelpHandler;

@@ -5,6 +5,7 @@
 #include "App_FileHistoryDialog.h"
 #include "App_HelpHandler.h"
 #include "App_MainForm.h"
+#include "App_NewDeckDialog.h"
 #include "App_StatusBar.h"
 #include "App_ToolsDialog.h"
 #include "App_ViewDialog.h"
@@ -169,8 +170,9 @@ TEST_F(AccessibilityTest, NoTwoEnabledControlsShareAnAltLetterWithOrWithoutAnExa
 // Each dialog: no shared Alt letter, and every control a screen reader can name.
 TEST_F(AccessibilityTest, DialogControlsHaveOwnLettersAndNames)
 {
-    QDialog* dialogs[] = {GetAppExamRulesDialog(), GetAppFileHistoryDialog(), GetAppToolsDialog(),
-                          &GetAppViewDialog(), GetAppCardDialog()};
+    QDialog* dialogs[] = {GetAppExamRulesDialog(), GetAppFileHistoryDialog(),
+                          GetAppToolsDialog(),     &GetAppViewDialog(),
+                          GetAppCardDialog(),      GetAppNewDeckDialog()};
     for (QDialog* dialog : dialogs)
     {
         ExpectNoSharedAltLetter(*dialog);

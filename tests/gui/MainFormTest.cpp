@@ -77,6 +77,9 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
         {"ExamMoveGoBackAction", "Go &Back", "Go back", "Alt+Left"},
         {"HelpContentsAction", "&Contents...", "Contents", "F1"},
         {"ExamRulesDetailsAction", "&Details...", "Details", "Ctrl+R"},
+        {"EditCardAction", "&Edit Card...", "Edit card", "Ctrl+E"},
+        {"EditUndoAction", "&Undo", "Undo the last change of a card", "Ctrl+Z"},
+        {"FileNewDeckAction", "&New Deck...", "New deck", "Ctrl+N"},
     };
     for (const TExpected& expected : table)
     {
@@ -90,7 +93,7 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
     for (QAction* menu : form.menuBar()->actions())
         menus << menu->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "E&xam", "&Tools", "&Help"}));
-    EXPECT_EQ(form.findChild<QToolBar*>()->actions().size(), 16); // 12 buttons, 4 separators
+    EXPECT_EQ(form.findChild<QToolBar*>()->actions().size(), 17); // 13 buttons, 4 separators
 }
 
 TEST_F(MainFormTest, AFailingCommandStillRefreshesAndRestoresTheCursor)

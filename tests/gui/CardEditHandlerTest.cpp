@@ -1,0 +1,262 @@
+#include "App_CardDialog.h"
+#include "App_CardEditHandler.h"
+#include "App_Cards.h"
+#include "App_CardsWindow.h"
+#include "App_FileHandler.h"
+#include "App_ProgressRecord.h"
+#include "TempFolder.h"
+#include "TestMainView.h"
+#include "Tovi_exceptions.h"
+#include "Tovi_sqlite.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace
+{
+// LF line ends, a comment and an unknown key: what an edit must leave as it is.
+const std::string Capitals = "[About]\nTitle=Capitals\n\n"
+                             "; checked 2025\n"
+                             "[Card]\nQuestion.Text=France\nAnswer.Text=Paris\nColour=blue\n\n"
+                             "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n";
+
+class CardEditHandler : public ::testing::Test, protected TTestMainView
+{
+protected:
+    std::int64_t Now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
+    TFileHandler Files{&View, Folder.File("History.ini"), [this] { return Now; }};
+    TCardEditHandler Handler{Files};
+    std::string DeckFile = Folder.Write("Capitals.txt", Capitals);
+    std::filesystem::path StartFolder = std::filesystem::current_path();
+
+    CardEditHandler()
+    {
+        TExamRules rules = Files.GetExamRules();
+        rules.Shuffle = false;
+        Files.SetExamRules(rules);
+        Files.OpenFile(DeckFile);
+    }
+    ~CardEditHandler() override { std::filesystem::current_path(StartFolder); }
+
+    // Answers each card dialog in turn: sets its question and answer and presses OK, or
+    // cancels once the answers are used up.
+    void AnswerCardDialogs(std::vector<std::pair<std::string, std::string>> answers)
+    {
+        Desktop.OnDialog = [answers, next = std::size_t(0)](QDialog& dialog) mutable
+        {
+            if (next == answers.size())
+                return false;
+            const auto& [question, answer] = answers[next++];
+            dialog.findChild<QLineEdit*>("QuestionText")->setText(QString::fromStdString(question));
+            dialog.findChild<QLineEdit*>("AnswerText")->setText(QString::fromStdString(answer));
+            dialog.done(QDialog::Accepted);
+            return true;
+        };
+    }
+
+    std::string Deck() const { return TTempFolder::Read(DeckFile); }
+    std::int64_t Rows(const char* sql) const
+    {
+        TSqliteDatabase database(Folder.File("Progress.db"));
+        return database.QueryInteger(sql);
+    }
+};
+
+TEST_F(CardEditHandler, EditsTheShownCardWhichTheExamShowsAtOnceAndKeepsItsProgress)
+{
+    Files.StartExam();
+    Files.Proceed(); // the answer
+    Files.Proceed(); // France left, graded: a record under its old key
+    Files.StopExam();
+    Files.StartExam();
+    ASSERT_TRUE(Handler.CanEditCard());
+    AnswerCardDialogs({{"Republic of France", "Paris"}});
+    Handler.EditCard();
+
+    EXPECT_EQ(Deck(), "[About]\nTitle=Capitals\n\n; checked 2025\n"
+                      "[Card]\nQuestion.Text=Republic of France\nAnswer.Text=Paris\nColour=blue\n\n"
+                      "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n");
+    EXPECT_NE(Area->toPlainText().toStdString().find("Q. Republic of France"), std::string::npos)
+        << Area->toPlainText().toStdString();
+    EXPECT_TRUE(Files.IsExamRunning()) << "the exam goes on";
+
+    const TProgressRecord& record = *Files.GetProgress().GetRecord();
+    const TCardKey edited = (*Files.GetProgress().Keys())[0];
+    EXPECT_TRUE(record.State(edited, false)) << "the progress followed the new question";
+    EXPECT_EQ(record.Aliases().size(), 1U);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1) << "the review is kept";
+}
+
+TEST_F(CardEditHandler, AddsDeletesAndUndoesEachChangeByteForByte)
+{
+    AnswerCardDialogs({{"Poland", "Warsaw"}});
+    Handler.AddCard();
+    const std::string added = Deck();
+    EXPECT_EQ(added.substr(0, Capitals.size()), Capitals);
+    EXPECT_NE(added.find("Question.Text=Poland"), std::string::npos);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3);
+
+    Handler.DeleteCards({0});
+    EXPECT_EQ(Desktop.Confirmations.size(), 1U) << "asked first";
+    EXPECT_EQ(Deck().find("France"), std::string::npos);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 2);
+
+    Handler.Undo();
+    EXPECT_EQ(Deck(), added);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3);
+    Handler.Undo();
+    EXPECT_EQ(Deck(), Capitals);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 2);
+    EXPECT_FALSE(Handler.CanUndo());
+}
+
+TEST_F(CardEditHandler, DeletingTheShownCardAsksOnceAndEndsTheExam)
+{
+    Files.StartExam();
+    ASSERT_TRUE(Handler.CanDeleteCard());
+    Desktop.ConfirmAnswers = {false};
+    EXPECT_THROW(Handler.DeleteCard(), EAbort);
+    EXPECT_EQ(Deck(), Capitals);
+    EXPECT_TRUE(Files.IsExamRunning());
+
+    Handler.DeleteCard();
+    ASSERT_EQ(Desktop.Confirmations.size(), 2U);
+    EXPECT_EQ(Desktop.Confirmations[1], "The program deletes the card \"France\". Its reviews "
+                                        "stay in the record. The program stops the current exam.");
+    EXPECT_FALSE(Files.IsExamRunning());
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
+    EXPECT_EQ(Deck(), "[About]\nTitle=Capitals\n\n; checked 2025\n"
+                      "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n");
+}
+
+TEST_F(CardEditHandler, NeverWritesOverAChangeMadeByAnotherProgram)
+{
+    const std::string outside = Capitals + "\n[Card]\nQuestion.Text=Spain\nAnswer.Text=Madrid\n";
+    Folder.Write("Capitals.txt", outside);
+    Desktop.ConfirmAnswers = {false};
+    AnswerCardDialogs({{"Republic of France", "Paris"}});
+    EXPECT_THROW(Handler.EditCardAt(0), EAbort);
+    EXPECT_EQ(Deck(), outside);
+    ASSERT_EQ(Desktop.Confirmations.size(), 1U);
+    EXPECT_NE(Desktop.Confirmations[0].find("changed by another program"), std::string::npos);
+
+    Desktop.ConfirmAnswers = {true};
+    EXPECT_THROW(Handler.EditCardAt(0), EAbort);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3) << "reopened at the user's word";
+}
+
+// A deck file nobody may write: its permissions for a user, a read-only mount for root.
+TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
+{
+    TTempFolder folder;
+    const bool root = ::geteuid() == 0;
+    if (root && ::mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no read-only place to test in";
+    const std::string file = folder.Write("Capitals.txt", Capitals);
+    Files.OpenFile(file);
+    if (root)
+        ::mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k");
+    else
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+
+    AnswerCardDialogs({{"Republic of France", "Paris"}});
+    EXPECT_THROW(Handler.EditCardAt(0), EAbort) << "cancelled at the second showing";
+    ASSERT_EQ(Desktop.Messages.size(), 1U);
+    EXPECT_NE(Desktop.Messages[0].find(file), std::string::npos) << Desktop.Messages[0];
+    EXPECT_EQ(GetAppCardDialog()->Fields.QuestionText, "Republic of France") << "kept to retry";
+    EXPECT_EQ(TTempFolder::Read(file), Capitals);
+    EXPECT_EQ(Files.GetDeck()->Cards().Items(0)->Question.Text.ToString(), "France");
+    if (root)
+        ::umount(folder.Path().c_str());
+}
+
+TEST_F(CardEditHandler, AWindows1252DeckBecomesUtf8OnlyWhenTheUserAgrees)
+{
+    const std::string cafe =
+        "[About]\nTitle=Caf\xe9s\n[Card]\nQuestion.Text=Caf\xe9\nAnswer.Text=Kaffee\n";
+    Folder.Write("Capitals.txt", cafe);
+    Files.Reopen();
+    AnswerCardDialogs({{"Caf\xc3\xa9 cr\xc3\xa8me", "Kaffee"}});
+    Handler.EditCardAt(0);
+    EXPECT_EQ(Deck(), "[About]\nTitle=Caf\xe9s\n[Card]\nQuestion.Text=Caf\xe9 cr\xe8me\n"
+                      "Answer.Text=Kaffee\n")
+        << "what Windows-1252 holds stays Windows-1252";
+
+    const std::string before = Deck();
+    Desktop.ConfirmAnswers = {false};
+    AnswerCardDialogs({{"\xe6\x97\xa5\xe6\x9c\xac", "Japan"}});
+    EXPECT_THROW(Handler.EditCardAt(0), EAbort) << "declined: back to the dialog, then cancelled";
+    EXPECT_EQ(Deck(), before);
+    EXPECT_EQ(GetAppCardDialog()->Fields.QuestionText, "\xe6\x97\xa5\xe6\x9c\xac");
+
+    Desktop.ConfirmAnswers = {true};
+    AnswerCardDialogs({{"\xe6\x97\xa5\xe6\x9c\xac", "Japan"}});
+    Handler.EditCardAt(0);
+    EXPECT_EQ(Deck(),
+              "[About]\nTitle=Caf\xc3\xa9s\n[Card]\nQuestion.Text=\xe6\x97\xa5\xe6\x9c\xac\n"
+              "Answer.Text=Japan\n");
+    EXPECT_EQ(Files.GetDeck()->Cards().Items(0)->Question.Text.ToString(),
+              "\xe6\x97\xa5\xe6\x9c\xac");
+}
+
+TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
+{
+    Files.StartExam();
+    Files.Proceed();
+    Files.Proceed(); // France reviewed
+    Files.StopExam();
+    Desktop.OnDialog = [](QDialog& dialog)
+    {
+        auto* window = dynamic_cast<TAppCardsWindow*>(&dialog);
+        if (!window)
+            return false;
+        TCardTableModel& model = window->Model();
+        EXPECT_EQ(model.CardCount(), 2);
+        const auto reviews = [&model](int position) {
+            return model.data(model.index(model.Row(position), TCardTableModel::ReviewsColumn))
+                .toString();
+        };
+        EXPECT_EQ(reviews(0), "1");
+        EXPECT_NE(reviews(1), "1");
+        window->OnDelete({1});
+        EXPECT_EQ(window->Model().CardCount(), 1) << "the window follows the deck";
+        return false;
+    };
+    Handler.EditCard(); // no exam: the Cards window to pick from
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
+    EXPECT_EQ(Deck().find("Norway"), std::string::npos);
+}
+
+TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
+{
+    const std::string file = Folder.File("Birds.txt");
+    Desktop.OnFileDialog = [&file](TFileDialogRequest& request)
+    {
+        request.FileName = file;
+        return true;
+    };
+    Desktop.OnDialog = [](QDialog& dialog)
+    {
+        if (auto* title = dialog.findChild<QLineEdit*>("TitleEdit"))
+            title->setText("Birds");
+        else
+        {
+            dialog.findChild<QLineEdit*>("QuestionText")->setText("Robin");
+            dialog.findChild<QLineEdit*>("AnswerText")->setText("Red breast");
+        }
+        dialog.done(QDialog::Accepted);
+        return true;
+    };
+    Handler.NewDeck();
+    EXPECT_EQ(Files.GetFileName(), file);
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
+    EXPECT_EQ(TTempFolder::Read(file), "[About]\r\nTitle=Birds\r\n\r\n[Card]\r\nQuestion.Text="
+                                       "Robin\r\nAnswer.Text=Red breast\r\n");
+}
+} // namespace
