@@ -7,6 +7,7 @@
 #include "App_MainForm.h"
 #include "App_StatusBar.h"
 #include "App_Views.h"
+#include "SpeechDispatcher.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
 #include "Tovi_inifiles.h"
@@ -51,9 +52,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
     }
 
-    void Start(const char* deck, TAskMode mode, TAnswerOptions answer = {true, false, true})
+    void Start(const char* deck, TAskMode mode, TAnswerOptions answer = {true, false, true},
+               bool readAloud = false)
     {
-        Handler.SetAskOptions({mode, answer, false});
+        Handler.SetAskOptions({mode, answer, readAloud});
         Handler.OpenFile(Folder.Write("Deck.txt", deck));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         Settle();
@@ -242,5 +244,63 @@ TEST_F(AskModesTest, TheWayOfAskingIsKeptInTheSettings)
     Handler.LoadSettings(settings);
     EXPECT_TRUE(Handler.GetAskOptions() ==
                 (TAskOptions{TAskMode::Type, {false, true, false}, true}));
+}
+// Each side in its own language, as the deck's About names them; a reversed card keeps them.
+TEST_F(AskModesTest, CardsAreReadAloudInTheirSidesLanguagesAndAgainWithF3)
+{
+    if (!TPrivateSpeechDispatcher::IsInstalled())
+        GTEST_SKIP() << "speech-dispatcher is not installed";
+    TPrivateSpeechDispatcher speech;
+    std::string error;
+    ASSERT_TRUE(speech.Start(error)) << error;
+    const char* const deck = "[About]\r\nQuestionLanguage=de\r\nAnswerLanguage=fr\r\n"
+                             "[Card]\r\nQuestion.Text=Guten Morgen\r\nAnswer.Text=Bonjour\r\n"
+                             "[Card]\r\nQuestion.Text=Glocke\r\nQuestion.File=bell.wav\r\n"
+                             "Answer.Text=cloche\r\n";
+    Start(deck, TAskMode::Show, {}, true);
+    WaitForSpeech(
+        [&]
+        {
+            return speech.Logged("DATA:|Guten Morgen") ||
+                   Messages().find("Speech is not available") != std::string::npos;
+        });
+    if (Messages().find("Speech is not available") != std::string::npos)
+        GTEST_SKIP() << "Qt's speech-dispatcher plugin is not installed";
+    EXPECT_TRUE(speech.Logged("SET SELF LANGUAGE de-Latn-DE")) << speech.Log();
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(WaitForSpeech([&] { return speech.Logged("DATA:|Bonjour"); }));
+    EXPECT_TRUE(speech.Logged("SET SELF LANGUAGE fr-Latn-FR")) << speech.Log();
+    Press(Qt::Key_F3);
+    EXPECT_TRUE(WaitForSpeech(
+        [&]
+        {
+            const std::string log = speech.Log();
+            return log.find("DATA:|Bonjour") != log.rfind("DATA:|Bonjour");
+        }));
+    // The question's sound plays in its place; the answer is read.
+    Press(Qt::Key_Space);
+    EXPECT_EQ(Question(), "Glocke");
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(WaitForSpeech([&] { return speech.Logged("DATA:|cloche"); }));
+    EXPECT_FALSE(speech.Logged("DATA:|Glocke"));
+    Press(Qt::Key_Escape);
+
+    TExamRules rules = Handler.GetExamRules();
+    rules.Reverse = true;
+    Handler.SetExamRules(rules);
+    Press(Qt::Key_F2);
+    EXPECT_EQ(Question(), "Bonjour");
+    Press(Qt::Key_Space);
+    // Since the last card: the question in French, then the answer in German.
+    EXPECT_TRUE(WaitForSpeech(
+        [&]
+        {
+            const std::string log = speech.Log();
+            const std::size_t question = log.find("DATA:|Bonjour", log.rfind("DATA:|cloche"));
+            const std::size_t german = log.find("SET SELF LANGUAGE de-Latn-DE", question);
+            return question != std::string::npos && german != std::string::npos &&
+                   log.find("DATA:|Guten Morgen", german) != std::string::npos;
+        }))
+        << speech.Log();
 }
 } // namespace
