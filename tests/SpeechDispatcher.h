@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
-// Waits, handling the events that arrive meanwhile, until the check holds or ten seconds
-// have passed.
+// Waits, handling the events that arrive meanwhile, until the check holds or half a minute
+// has passed: the first speech of a busy machine's speech-dispatcher takes seconds.
 inline bool WaitForSpeech(const std::function<bool()>& check)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;)
     {
         QCoreApplication::processEvents();

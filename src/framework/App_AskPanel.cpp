@@ -1,9 +1,11 @@
 #include "App_AskPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 
 const std::array<char, TAskPanel::ChoiceCount> TAskPanel::ChoiceLetters = {'J', 'K', 'L', 'M'};
 
@@ -23,6 +25,7 @@ TAskPanel::TAskPanel(QWidget* parent)
         auto* button = new QPushButton(this);
         button->setObjectName(QString("ChoiceButton%1").arg(index + 1));
         button->setAutoDefault(false);
+        button->installEventFilter(this);
         layout->addWidget(button, 1 + index, 0, 1, 2);
         connect(button, &QPushButton::clicked, this,
                 [this, index]
@@ -39,6 +42,18 @@ TAskPanel::TAskPanel(QWidget* parent)
                     OnEnter();
             });
     Clear();
+}
+
+// A button's Alt letter animates the press for a tenth of a second before it acts: the choice
+// is the drill's key, so it acts at once.
+bool TAskPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+    {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TAskPanel::AskTyping()

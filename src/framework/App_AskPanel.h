@@ -39,6 +39,9 @@ public:
     QLineEdit* GetAnswerLine() const { return FLine; }
     QPushButton* GetChoiceButton(int index) const { return FButtons.at(index); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLabel* FLabel;
     QLineEdit* FLine;

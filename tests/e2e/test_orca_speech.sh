@@ -185,7 +185,11 @@ kill "$pid"
 wait "$pid" || true
 pid=""
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\n\r\n' >Settings.ini
-open_deck
+# A third window of the session is not always presented again; the deck's information is.
+key=""
+start_program "$work/Numbers.txt"
+hear wait "Numbers Say each number in Spanish.*"
+key=""
 hear F2 "Q. One Card 1 of 3" "Your answer*"
 # Orca echoes the typed keys; what counts is what follows Enter.
 xdotool windowfocus --sync "$window"

@@ -3,6 +3,7 @@
 #include "App_Announcer.h"
 #include "App_AnswerChoices.h"
 #include "App_AskPanel.h"
+#include "App_Cards.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
 #include "App_StatusBar.h"
@@ -39,6 +40,7 @@ protected:
     {
         TExamRules rules = Handler.GetExamRules();
         rules.Shuffle = false;
+        rules.RetryInterval = 20; // a retried card goes to the end
         Handler.SetExamRules(rules);
         TAnnouncer* announcer = Form.GetStatusBar()->findChild<TAnnouncer*>();
         announcer->OnAnnounce = [this, announcer](TObject*)
@@ -57,7 +59,8 @@ protected:
     {
         Handler.SetAskOptions({mode, answer, readAloud});
         Handler.OpenFile(Folder.Write("Deck.txt", deck));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        Form.UpdateAllActions();
+        Form.ExecuteAction("ExamStartAction");
         Settle();
     }
 
@@ -151,7 +154,9 @@ TEST_F(AskModesTest, TypedAnswersAreCheckedMarkedToldOnceAndGraded)
         EXPECT_EQ(told[0].rfind(check.Told), told[0].find(check.Told)) << "said once";
         // The typing against the answer, marked in the text itself.
         if (check.Grade == 1 && !check.Typed.isEmpty())
+        {
             EXPECT_NE(Messages().find("[-"), std::string::npos);
+        }
         EXPECT_TRUE(Line()->isReadOnly());
         grades = grades * 10 + check.Grade;
         Press(Qt::Key_Return);
@@ -203,6 +208,7 @@ TEST_F(AskModesTest, FourChoicesByTheirKeysAndAltLetters)
     Press(Qt::Key_Space);
 
     ASSERT_EQ(Question(), "Norway");
+    Heard();
     const int wrong = (rightIndex() + 1) % TAskPanel::ChoiceCount;
     Press(Qt::Key(Qt::Key_A + (TAskPanel::ChoiceLetters[std::size_t(wrong)] - 'A')),
           Qt::AltModifier);
@@ -212,8 +218,10 @@ TEST_F(AskModesTest, FourChoicesByTheirKeysAndAltLetters)
     Press(Qt::Key_Space);
     EXPECT_EQ(RecordedGrades(), 31);
     // An ampersand in an answer is shown, not taken as an Alt letter.
-    while (Question() != "Italy")
-        Press(Qt::Key(Qt::Key_1 + rightIndex()));
+    ASSERT_EQ(Question(), "Poland");
+    Press(Qt::Key(Qt::Key_1 + rightIndex()));
+    Press(Qt::Key_Space);
+    ASSERT_EQ(Question(), "Italy");
     EXPECT_TRUE(
         Form.GetAskPanel()->GetChoiceButton(rightIndex())->text().endsWith("Rome && Vatican"));
 }
