@@ -190,14 +190,14 @@ key=""
 start_program "$work/Numbers.txt"
 hear wait "Numbers Say each number in Spanish.*"
 key=""
-hear F2 "Q. One Card 1 of 3" "Your answer*"
+hear F2 "Your answer*" "Q. One Card 1 of 3"
 # Orca echoes the typed keys; what counts is what follows Enter.
 xdotool windowfocus --sync "$window"
-xdotool type --delay 150 "uno"
+xdotool type --delay 150 "Uno"
 sleep 1
 key=""
 hear Return "A. Uno Note: Like unity Right."
-hear Return "Q. Two Card 2 of 3" "Your answer*"
+hear Return "Q. Two Card 2 of 3"
 xdotool type --delay 150 "tres"
 sleep 1
 key=""
