@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
+command -v sqlite3 >/dev/null || { echo "SKIP: no sqlite3" >&2; exit 77; }
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\nIgnoreAccents=1\r\n\r\n' >Settings.ini
 write_deck Words.txt Words "coffee with cream=café crème" "fir tree=ёлка" "bread=ぱん" "Italy=Rome"
@@ -19,10 +20,7 @@ answer() {
   wait_until messages_hold "$2" || fail "after typing '$1' the messages are: $(clipboard)"
   press "$window" Return
 }
-grades() {
-  python3 -c 'import sqlite3, sys
-print("".join(str(row[0]) for row in sqlite3.connect(sys.argv[1]).execute("SELECT grade FROM review ORDER BY id")))' Progress.db
-}
+grades() { sqlite3 -readonly Progress.db "SELECT group_concat(grade, '') FROM (SELECT grade FROM review ORDER BY id)"; }
 
 start_program "$work/Words.txt"
 wait_until is_titled "$window" '^Orvanta - Words\.txt$' || fail "the deck did not open"
