@@ -1,8 +1,10 @@
 #pragma once
 
 #include "App_AnswerCheck.h"
+#include "Tovi_settingstable.h"
 
-class TMemIniFile;
+#include <string>
+#include <vector>
 
 // How the exam asks a card. With Show every exam is as it always was.
 enum class TAskMode
@@ -13,10 +15,11 @@ enum class TAskMode
 };
 
 // How cards are asked and heard, kept beside the exam rules and the record's options (Due
-// Cards Only), in the same section of Settings.ini:
+// Cards Only) in the handler's settings table; the mode is kept by its name:
 //
-//   options.Load(settings);   // in the handler's LoadSettings
-//   options.Save(settings);   // in its SaveSettings
+//   std::string mode = options.ModeName();
+//   ReadSettings(settings, TAskOptions::Settings(options, mode));
+//   options.SetModeName(mode);
 struct TAskOptions
 {
     TAskMode Mode = TAskMode::Show;
@@ -27,9 +30,11 @@ struct TAskOptions
 
     static const char* const Section;
 
-    // A missing or unknown value keeps what the record holds.
-    void Load(const TMemIniFile& settings);
-    void Save(TMemIniFile& settings) const;
+    // The rows of the options' switches and of the mode's name.
+    static std::vector<TSetting> Settings(TAskOptions& options, std::string& modeName);
+    std::string ModeName() const;
+    // An unknown name keeps the mode.
+    void SetModeName(const std::string& name);
 
     bool operator==(const TAskOptions&) const = default;
 };

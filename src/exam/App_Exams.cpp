@@ -251,6 +251,25 @@ bool TExam::CanMoveToNextCard() const
     return FCardNavigator->CanMoveToNextCard();
 }
 
+void TExam::LeaveCardAs(TExamGrade grade)
+{
+    RequireExam(CanLeaveCardAs(grade), "The program cannot move to the next card.");
+    if (grade == TExamGrade::Again)
+    {
+        RetryCard();
+        return;
+    }
+    LeaveCard(grade, false);
+    FCardNavigator->MoveToNextCard();
+}
+
+bool TExam::CanLeaveCardAs(TExamGrade grade) const
+{
+    if (grade == TExamGrade::Again)
+        return CanRetryCard();
+    return grade != TExamGrade::None && CanMoveToNextCard();
+}
+
 const TExamCard& TExam::GetCard() const
 {
     return FCardNavigator->GetCard();

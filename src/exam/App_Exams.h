@@ -88,6 +88,11 @@ public:
     virtual void MoveToNextCard();
     virtual bool CanMoveToNextCard() const;
 
+    // Leaves the current card with a grade of the caller's, as a check of the learner's
+    // answer found it: Again retries the card as RetryCard does, any other grade goes on.
+    void LeaveCardAs(TExamGrade grade);
+    bool CanLeaveCardAs(TExamGrade grade) const;
+
     // Raises EExamError when no card is current.
     const TExamCard& GetCard() const;
     int GetCardIndex() const;

@@ -20,8 +20,15 @@ std::string FormatCount(const char* format, int a, int b = 0)
 } // namespace
 
 TExamPresentation::TExamPresentation(TMainView& view, TDeckSession& deck, TExamSession& exams)
-    : FView(view), FDeck(deck), FExams(exams)
+    : FView(view), FDeck(deck), FExams(exams), FAsker(view, deck, exams), FReader(view, deck, exams)
 {
+}
+
+void TExamPresentation::Listen(TExam& exam)
+{
+    exam.Subscribe(*this);
+    exam.Subscribe(FAsker);
+    exam.Subscribe(FReader);
 }
 
 void TExamPresentation::ShowInformation()

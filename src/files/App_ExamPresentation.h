@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App_CardReader.h"
+#include "App_ExamAsker.h"
 #include "App_ExamFrontEnd.h"
 
 #include <string>
@@ -18,6 +20,10 @@ public:
 
     void ShowInformation();
     void ShowNothingDue() override;
+    // Itself first, then how the card is asked and read aloud.
+    void Listen(TExam& exam) override;
+    TExamAsker& Asker() { return FAsker; }
+    TCardReader& Reader() { return FReader; }
     // Shows a page's file in the window when it can, else hands it to the desktop when that
     // is safe.
     void OpenPageFile(const std::string& fileName);
@@ -37,4 +43,6 @@ private:
     TMainView& FView;
     TDeckSession& FDeck;
     TExamSession& FExams;
+    TExamAsker FAsker;
+    TCardReader FReader;
 };

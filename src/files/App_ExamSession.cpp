@@ -117,7 +117,7 @@ void TExamSession::Run(const std::vector<int>* selection)
     std::unique_ptr<TExam> exam = Build(selection);
     FRecorder = FDeck.Progress().Watch(*exam, FRules.Reverse, FOptions.TargetRecall);
     exam->Subscribe(*this);
-    exam->Subscribe(FFrontEnd);
+    FFrontEnd.Listen(*exam);
     FExam = std::move(exam);
     try
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_AskOptions.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
 #include "App_PreparedExamCards.h"
@@ -29,6 +30,9 @@ public:
 
     const TExamRules& GetRules() const { return FRules; }
     void SetRules(const TExamRules& rules) { FRules = rules; }
+    const TAskOptions& GetAsk() const { return FAsk; }
+    // From the next exam on.
+    void SetAsk(const TAskOptions& ask) { FAsk = ask; }
     const TProgressOptions& GetOptions() const { return FOptions; }
     // A running exam keeps recording as it started; the options apply from the next exam on.
     void SetOptions(const TProgressOptions& options);
@@ -70,6 +74,7 @@ private:
     TExamFrontEnd& FFrontEnd;
     TExamRules FRules = TExamRules::Defaults();
     TProgressOptions FOptions;
+    TAskOptions FAsk;
     TPreparedExamCards FPreparedCards;
     // Before the exam, so that it goes after it: the exam tells it until the end.
     std::unique_ptr<TProgressRecorder> FRecorder;

@@ -68,7 +68,25 @@ TCommands ExamCommands(TFileHandler& file, TMainView& view)
          Query(file, &F::CanGoForward)},
         {"ExamRulesDetailsAction", TR("&Details..."), TR("Details"), "Ctrl+R", "", "E&xam/&Rules",
          20, 0, Operation(file, &F::EditExamRules), Query(file, &F::CanEditExamRules)},
+        {"ExamReadCardAction", TR("&Hear the Card"), TR("Read the card aloud"), "F3", "", "E&xam",
+         13, 0, Operation(file, &F::ReadCard), Query(file, &F::CanReadCard)},
     };
+}
+
+// Keys 1 to 4 while the four choices are shown; their buttons carry Alt letters of their own.
+TCommands ChoiceCommands(TFileHandler& file)
+{
+    static const char* const Names[] = {"ExamChoice1Action", "ExamChoice2Action",
+                                        "ExamChoice3Action", "ExamChoice4Action"};
+    static const char* const Captions[] = {TR("Choice 1"), TR("Choice 2"), TR("Choice 3"),
+                                           TR("Choice 4")};
+    static const char* const Keys[] = {"1", "2", "3", "4"};
+    TCommands commands;
+    for (int index = 0; index < 4; ++index)
+        commands.push_back({Names[index], Captions[index], Captions[index], Keys[index], "", "", 0,
+                            0, [&file, index] { file.Choose(index); },
+                            Query(file, &TFileHandler::CanChoose)});
+    return commands;
 }
 
 TCommands RuleCommands(TFileHandler& file)
@@ -110,7 +128,7 @@ TCommands RuleCommands(TFileHandler& file)
 TCommands FileCommands(TFileHandler& file, TMainView& view)
 {
     TCommands commands = DeckCommands(file);
-    for (TCommands more : {ExamCommands(file, view), RuleCommands(file)})
+    for (TCommands more : {ExamCommands(file, view), ChoiceCommands(file), RuleCommands(file)})
         std::move(more.begin(), more.end(), std::back_inserter(commands));
     return commands;
 }

@@ -51,30 +51,39 @@ TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, 
 
 TFileHandler::~TFileHandler() = default;
 
-// Rules, open dialog, progress: the order of their sections in the file.
-std::vector<TSetting> TFileHandler::SettingsTable(TExamRules& rules, TProgressOptions& options)
+struct TFileHandler::TSettingFields
 {
-    std::vector<TSetting> table = TExamSession::RulesSettings(rules);
+    TExamRules Rules;
+    TProgressOptions Options;
+    TAskOptions Ask;
+    std::string AskMode = Ask.ModeName();
+};
+
+// Rules, open dialog, progress and how cards are asked: the order of their sections.
+std::vector<TSetting> TFileHandler::SettingsTable(TSettingFields& fields)
+{
+    std::vector<TSetting> table = TExamSession::RulesSettings(fields.Rules);
     table.push_back({OpenDialogSection, "FilterIndex", &FOpenDialog.FilterIndex});
-    for (const TSetting& row : TExamSession::ProgressSettings(options))
-        table.push_back(row);
+    for (const auto& rows : {TExamSession::ProgressSettings(fields.Options),
+                             TAskOptions::Settings(fields.Ask, fields.AskMode)})
+        table.insert(table.end(), rows.begin(), rows.end());
     return table;
 }
 
 void TFileHandler::LoadSettings(TMemIniFile& settings)
 {
-    TExamRules rules = FExams.GetRules();
-    TProgressOptions options = FExams.GetOptions();
-    ReadSettings(settings, SettingsTable(rules, options));
-    FExams.SetRules(rules);
-    SetProgressOptions(options);
+    TSettingFields fields{FExams.GetRules(), FExams.GetOptions(), FExams.GetAsk()};
+    ReadSettings(settings, SettingsTable(fields));
+    fields.Ask.SetModeName(fields.AskMode);
+    FExams.SetRules(fields.Rules);
+    FExams.SetAsk(fields.Ask);
+    SetProgressOptions(fields.Options);
 }
 
 void TFileHandler::SaveSettings(TMemIniFile& settings)
 {
-    TExamRules rules = FExams.GetRules();
-    TProgressOptions options = FExams.GetOptions();
-    WriteSettings(settings, SettingsTable(rules, options));
+    TSettingFields fields{FExams.GetRules(), FExams.GetOptions(), FExams.GetAsk()};
+    WriteSettings(settings, SettingsTable(fields));
 }
 
 void TFileHandler::Open()
@@ -230,7 +239,8 @@ void TFileHandler::StopExam()
 void TFileHandler::Proceed()
 {
     Guard(CanProceed());
-    Exam().Proceed();
+    if (!FPresentation.Asker().Proceed(Exam()))
+        Exam().Proceed();
 }
 
 void TFileHandler::Retry()
@@ -269,12 +279,32 @@ void TFileHandler::EditExamRules()
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
     dialog->Rules = FExams.GetRules();
     dialog->NewCards = FExams.GetOptions().NewCards;
+    dialog->Ask = FExams.GetAsk();
     if (!dialog->Execute())
         Abort();
     SetExamRules(dialog->Rules);
+    SetAskOptions(dialog->Ask);
     TProgressOptions options = FExams.GetOptions();
     options.NewCards = dialog->NewCards;
     SetProgressOptions(options);
+}
+
+void TFileHandler::Choose(int index)
+{
+    Guard(CanChoose());
+    FPresentation.Asker().Choose(Exam(), index);
+}
+
+void TFileHandler::ReadCard()
+{
+    Guard(CanReadCard());
+    FPresentation.Reader().Repeat(Exam());
+}
+
+void TFileHandler::SetAskOptions(const TAskOptions& ask)
+{
+    Guard(CanSetAskOptions());
+    FExams.SetAsk(ask);
 }
 
 void TFileHandler::RepeatRetriedCards()

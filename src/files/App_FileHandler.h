@@ -85,10 +85,19 @@ public:
     virtual bool CanSetProgressOptions() { return true; }
     // "Due Cards Only" may be switched: no exam runs and the record is kept.
     virtual bool CanSetDueOnly() { return !IsExamRunning() && FDeck.Progress().CanKeep(); }
+    // One of the four choices of "Choose among four", by its index from 0.
+    void Choose(int index);
+    bool CanChoose() { return IsExamRunning() && FPresentation.Asker().CanChoose(); }
+    // Reads the side of the card shown last aloud.
+    void ReadCard();
+    bool CanReadCard() { return IsExamRunning() && FPresentation.Reader().CanRepeat(Exam()); }
+    void SetAskOptions(const TAskOptions& ask);
+    bool CanSetAskOptions() { return !IsExamRunning(); }
 
     const std::string& GetFileName() const { return FFileName; }
     const TExamRules& GetExamRules() const { return FExams.GetRules(); }
     const TProgressOptions& GetProgressOptions() const { return FExams.GetOptions(); }
+    const TAskOptions& GetAskOptions() const { return FExams.GetAsk(); }
     const TDeckProgress& GetProgress() const { return FDeck.Progress(); }
     TFileHistory& GetFileHistory() const { return *FFileHistory; }
     const TNimbaDeck* GetDeck() const { return FDeck.GetDeck(); }
@@ -107,7 +116,9 @@ private:
     // clipboard.
     void CopyData(const std::function<void(TNimbaEntries&)>& write);
     TExam& Exam() const { return *FExams.GetExam(); }
-    std::vector<TSetting> SettingsTable(TExamRules& rules, TProgressOptions& options);
+    // The table's fields, filled from the sessions and handed back to them.
+    struct TSettingFields;
+    std::vector<TSetting> SettingsTable(TSettingFields& fields);
 
     std::string FFileName; // as shown in the caption and the history
     std::unique_ptr<TFileHistory> FFileHistory;

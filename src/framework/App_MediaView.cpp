@@ -14,16 +14,12 @@
 #include <algorithm>
 #include <array>
 
-namespace
-{
-// Sounds go by their name: a media backend cannot tell them by content before playing.
-bool IsSoundFile(const QString& path)
+bool TMediaView::IsSoundFile(const QString& path)
 {
     static const std::array<QString, 4> Suffixes{"wav", "ogg", "mp3", "flac"};
     const QString suffix = QFileInfo(path).suffix().toLower();
     return std::find(Suffixes.begin(), Suffixes.end(), suffix) != Suffixes.end();
 }
-} // namespace
 
 TMediaView::TMediaView(QWidget* parent)
     : QWidget(parent), FPicture(new QLabel(this)), FNote(new QLabel(this)),

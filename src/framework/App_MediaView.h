@@ -23,6 +23,9 @@ public:
     bool ShowFile(const std::string& path);
     void Clear();
 
+    // Sounds go by their name: a media backend cannot tell them by content before playing.
+    static bool IsSoundFile(const QString& path);
+
     bool CanPlayAgain() const;
     void PlayAgain();
 

@@ -1,11 +1,14 @@
 #include "App_Views.h"
 
 #include "App_Announcer.h"
+#include "App_AskPanel.h"
 #include "App_MediaView.h"
 #include "App_StatusBar.h"
 #include "Tovi_programfiles.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -164,4 +167,44 @@ void TUpdateNotifier::ForceUpdate()
 {
     FPending = false;
     DoUpdate();
+}
+
+void TMainView::AskTyping()
+{
+    if (FAskPanel)
+        FAskPanel->AskTyping();
+}
+
+void TMainView::AskChoice(const std::vector<std::string>& choices)
+{
+    if (FAskPanel)
+        FAskPanel->AskChoice(choices);
+}
+
+// A control that goes away or takes no more input hands the focus back to the messages, where
+// Space goes on. The answer line keeps it, so that Enter goes on from there.
+void TMainView::EndAsking()
+{
+    if (!FAskPanel)
+        return;
+    const bool onButton = FAskPanel->isAncestorOf(QApplication::focusWidget()) &&
+                          QApplication::focusWidget() != FAskPanel->GetAnswerLine();
+    FAskPanel->EndAsking();
+    if (onButton)
+        FocusMessages();
+}
+
+void TMainView::StopAsking()
+{
+    if (!FAskPanel)
+        return;
+    const bool focused = FAskPanel->isAncestorOf(QApplication::focusWidget());
+    FAskPanel->Clear();
+    if (focused)
+        FocusMessages();
+}
+
+std::string TMainView::GetTypedAnswer() const
+{
+    return FAskPanel ? FAskPanel->GetTypedText() : std::string();
 }

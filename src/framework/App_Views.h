@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPlainTextEdit;
 class QWidget;
 class TAnnouncer;
+class TAskPanel;
 class TMediaView;
 class TSimpleStatusBar;
 
@@ -37,6 +39,15 @@ public:
     // Puts the focus in the message area, where a screen reader reads on and Space goes on.
     void FocusMessages();
 
+    // Where the exam asks for a typed answer or a choice; without one, nothing is asked.
+    void SetAskPanel(TAskPanel* panel) { FAskPanel = panel; }
+    virtual void AskTyping();
+    virtual void AskChoice(const std::vector<std::string>& choices);
+    // The learner answered: what was given stays in view and takes no more.
+    virtual void EndAsking();
+    virtual void StopAsking();
+    virtual std::string GetTypedAnswer() const;
+
 private:
     // Shows the kept text from that position on; 0 replaces the whole area.
     void ShowMessagesFrom(std::size_t start);
@@ -45,6 +56,7 @@ private:
     QPlainTextEdit* FMessageArea;
     TMediaView* FMediaView;
     TSimpleStatusBar* FStatusBar;
+    TAskPanel* FAskPanel = nullptr;
     // Owned by the status bar, inside which it tells a screen reader what is new.
     TAnnouncer* FAnnouncer;
     // The area's text as the handlers wrote it, "\r\n" line ends included.

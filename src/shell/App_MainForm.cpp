@@ -1,5 +1,6 @@
 #include "App_MainForm.h"
 
+#include "App_AskPanel.h"
 #include "App_CardEditHandler.h"
 #include "App_ErrorBox.h"
 #include "App_FileCommands.h"
@@ -130,6 +131,8 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     resize(ScaledDesignSize(*this, {504, 357}).expandedTo(size()));
     FStatusBar = new TSimpleStatusBar(this);
     setStatusBar(FStatusBar);
+    FAskPanel = new TAskPanel(FUi->Panel);
+    FUi->MessageLayout->addWidget(FAskPanel);
     FMediaView = new TMediaView(FUi->Panel);
     FUi->MessageLayout->addWidget(FMediaView);
     TDesktop::SetMainWindow(this);
@@ -150,6 +153,15 @@ TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::strin
     CreateMenus();
     CreateToolbar();
     CreateExamButtons();
+    ConnectAskPanel();
+}
+
+void TAppMainForm::ConnectAskPanel()
+{
+    FMainView->SetAskPanel(FAskPanel);
+    FAskPanel->OnEnter = [this] { ExecuteCommand("ExamProceedAction"); };
+    FAskPanel->OnChoose = [this](int index)
+    { ExecuteCommand("ExamChoice" + std::to_string(index + 1) + "Action"); };
 }
 
 TAppMainForm::~TAppMainForm()

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class TAskPanel;
 class TCardEditHandler;
 class TFileHandler;
 class THelpHandler;
@@ -63,6 +64,7 @@ public:
     std::vector<QAction*> Actions() const;
     TMainView* GetMainView() const { return FMainView.get(); }
     TMediaView* GetMediaView() const { return FMediaView; }
+    TAskPanel* GetAskPanel() const { return FAskPanel; }
     TFileHandler* GetFileHandler() const { return FFileHandler.get(); }
     TViewHandler* GetViewHandler() const { return FViewHandler.get(); }
     TToolsHandler* GetToolsHandler() const { return FToolsHandler.get(); }
@@ -97,6 +99,8 @@ private:
     void CreateActions(TCommands commands);
     const TBoundAction& Bound(const std::string& name) const;
     void CreateExamButtons();
+    // The answer line and the four choices under the messages, sent through their commands.
+    void ConnectAskPanel();
     // Space or Enter in the message area or on Proceed: the key that goes on.
     bool IsProceedKey(QObject* watched, QEvent* event) const;
     void CreateMenus();
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<Ui::AppMainForm> FUi;
     TSimpleStatusBar* FStatusBar = nullptr;
     TMediaView* FMediaView = nullptr;
+    TAskPanel* FAskPanel = nullptr;
     std::vector<TBoundAction> FActions; // in the order UpdateAllActions visits them
     QMenu* FMessageMenu = nullptr;
 

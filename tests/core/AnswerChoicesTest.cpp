@@ -88,21 +88,30 @@ TEST(AnswerChoices, FewerThanFourDifferentAnswersCannotBeChosen)
     EXPECT_TRUE(TAnswerChoices(Texts({"a", "b", "c", "a"}), Lenient).Draw("a", 1).Choices.empty());
 }
 
+void LoadAsk(const TMemIniFile& settings, TAskOptions& options)
+{
+    std::string mode = options.ModeName();
+    ReadSettings(settings, TAskOptions::Settings(options, mode));
+    options.SetModeName(mode);
+}
+
 TEST(AskOptions, KeptInTheSettingsAndReadBack)
 {
     TMemIniFile settings("unused.ini");
     TAskOptions options;
-    options.Load(settings);
+    LoadAsk(settings, options);
     EXPECT_TRUE(options == TAskOptions{});
     EXPECT_EQ(options.Mode, TAskMode::Show);
     EXPECT_FALSE(options.ReadAloud);
     options = {TAskMode::Choose, {false, true, false}, true};
-    options.Save(settings);
+    std::string mode = options.ModeName();
+    WriteSettings(settings, TAskOptions::Settings(options, mode));
+    EXPECT_EQ(settings.ReadString(TAskOptions::Section, "Ask", ""), "Choose");
     TAskOptions read;
-    read.Load(settings);
+    LoadAsk(settings, read);
     EXPECT_TRUE(read == options);
     settings.WriteString(TAskOptions::Section, "Ask", "Sing");
-    read.Load(settings);
+    LoadAsk(settings, read);
     EXPECT_EQ(read.Mode, TAskMode::Choose);
 }
 } // namespace

@@ -160,4 +160,28 @@ hear status "Orvanta - Numbers.txt" "Status bar*" "Status*" "Card 1 of 3"
 hear Escape "Stopped.*Ready to start an exam"
 hear status "Orvanta - Numbers.txt" "Status bar*" "Status*" "Ready to start an exam"
 check_heard
+
+# Once more asked by typing: the answer line takes the focus with the question, and the result
+# of Enter is said once, with the answer.
+kill "$pid"
+wait "$pid" || true
+pid=""
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\n\r\n' >Settings.ini
+# A third window of the session is not always presented again; the deck's information is.
+key=""
+start_program "$work/Numbers.txt"
+hear wait "Numbers Say each number in Spanish.*"
+key=""
+hear F2 "Your answer*" "Q. One Card 1 of 3"
+# Orca echoes the typed keys; what counts is what follows Enter.
+xdotool windowfocus --sync "$window"
+xdotool type --delay 150 "Uno"
+sleep 1
+key=""
+hear Return "A. Uno Note: Like unity Right."
+hear Return "Q. Two Card 2 of 3"
+xdotool type --delay 150 "tres"
+sleep 1
+key=""
+hear Return "A. Dos Your answer, marked: *Wrong: the answer is 'Dos'."
 echo "orca speech: ok"

@@ -119,9 +119,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
     }
 
-    void StartExam()
+    void StartExam(const char* deck = TwoCards)
     {
-        Form.GetFileHandler()->OpenFile(Folder.Write("Deck.txt", TwoCards));
+        Form.GetFileHandler()->OpenFile(Folder.Write("Deck.txt", deck));
         Form.UpdateAllActions();
         Form.ExecuteAction("ExamStartAction");
         Form.UpdateAllActions();
@@ -165,6 +165,20 @@ TEST_F(AccessibilityTest, NoTwoEnabledControlsShareAnAltLetterWithOrWithoutAnExa
     // The exam buttons show their letters; the toolbar's buttons show images and claim none.
     EXPECT_EQ(AltLetters(Form).count(AltLetter("&Retry")), 1);
     EXPECT_EQ(AltLetters(Form).count(AltLetter("Hi&nt")), 1);
+    // The answer line and the four choices while they ask.
+    for (const TAskMode mode : {TAskMode::Type, TAskMode::Choose})
+    {
+        Form.ExecuteAction("ExamStopAction");
+        Form.GetFileHandler()->SetAskOptions({mode, {}, false});
+        StartExam("[Card]\r\nQuestion.Text=1\r\nAnswer.Text=one\r\n"
+                  "[Card]\r\nQuestion.Text=2\r\nAnswer.Text=two\r\n"
+                  "[Card]\r\nQuestion.Text=3\r\nAnswer.Text=three\r\n"
+                  "[Card]\r\nQuestion.Text=4\r\nAnswer.Text=four\r\n");
+        Form.setObjectName(mode == TAskMode::Type ? "typing" : "choosing");
+        ExpectNoSharedAltLetter(Form);
+        EXPECT_EQ(
+            AltLetters(Form).count(AltLetter(mode == TAskMode::Type ? "&Your answer:" : "&J")), 1);
+    }
 }
 
 // Each dialog: no shared Alt letter, and every control a screen reader can name.

@@ -380,7 +380,9 @@ TEST_F(FileHandlerTest, SettingsAreReadWithTheCurrentValuesAsDefaults)
               "AutoAnswer=0\r\nLimitTime=0\r\nTimeLimit=3000\r\nChargeRetry=1\r\n"
               "RetryInterval=4\r\n\r\n[FileHandler.OpenDialog]\r\nFilterIndex=2\r\n"
               "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nNewCards=20\r\n"
-              "TargetRecall=90\r\n\r\n");
+              "TargetRecall=90\r\n\r\n"
+              "[FileHandler.AskOptions]\r\nAsk=Show\r\nReadAloud=0\r\nIgnoreCase=1\r\n"
+              "IgnoreAccents=0\r\nIgnorePunctuation=1\r\n\r\n");
 }
 
 TEST_F(FileHandlerTest, TheOpenDialogIsAskedAndCancelOpensNothing)
