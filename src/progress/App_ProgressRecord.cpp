@@ -434,7 +434,13 @@ bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
     std::error_code error;
     const bool walGone = !std::filesystem::exists(FFileName + "-wal", error);
     const auto size = std::filesystem::file_size(FFileName, error);
-    const bool cutShort = error || size < MinimumFileSize || size < SizeInHeader(FFileName);
+    // With its log empty the file holds every page its header counts; while the log holds
+    // frames, a checkpoint under way may not have written them all yet.
+    std::error_code logError;
+    const bool logEmpty =
+        !walGone && std::filesystem::file_size(FFileName + "-wal", logError) == 0 && !logError;
+    const bool cutShort = error || size < MinimumFileSize ||
+                          (logEmpty && size < SizeInHeader(FFileName));
     if (walGone)
         SetAside("lost its write-ahead log while the program ran");
     else if (cutShort || (afterFault && !PassesCheck()))
