@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,8 +46,15 @@ const char* const Tables =
     " bytes BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS sync_mark (name TEXT PRIMARY KEY, value INTEGER NOT NULL)"
     " WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS sync_file (name TEXT PRIMARY KEY, read INTEGER NOT NULL)"
-    " WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS sync_file (name TEXT PRIMARY KEY, read INTEGER NOT NULL,"
+    " hash INTEGER NOT NULL) WITHOUT ROWID;"
+    // Whatever takes a review row away (a Go Back, in this copy of the program or another)
+    // leaves its id here, so that finding the reviews taken back never walks the whole table.
+    "CREATE TABLE IF NOT EXISTS sync_gone (id INTEGER PRIMARY KEY, key BLOB NOT NULL,"
+    " reversed INTEGER NOT NULL);"
+    "CREATE TRIGGER IF NOT EXISTS sync_review_gone AFTER DELETE ON review BEGIN"
+    " INSERT OR IGNORE INTO sync_gone (id, key, reversed) VALUES (old.id, old.key, old.reversed);"
+    " END;";
 
 std::span<const unsigned char> Bytes(const std::string& text)
 {
@@ -70,6 +78,11 @@ std::int64_t LearningDay(std::int64_t time, int offset)
 {
     const std::int64_t local = time + std::int64_t{offset} * 1000 - DayStart;
     return local >= 0 ? local / DayLength : (local - DayLength + 1) / DayLength;
+}
+
+std::int64_t PrefixHash(const std::string& content, std::size_t length)
+{
+    return static_cast<std::int64_t>(XXH3_64bits(content.data(), length));
 }
 
 std::string ReadFile(const std::string& path)
@@ -261,25 +274,30 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
 std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
 {
     // A review of ours that left the review table was taken back.
-    TSqliteStatement& gone =
-        Prepared("SELECT entry, review FROM sync_entry e WHERE kind = 1 AND review IS "
-                 "NOT NULL AND NOT EXISTS (SELECT 1 FROM review r WHERE r.id = e.review)");
-    std::vector<TSyncId> targets;
-    while (gone.Step())
-        CopyBlob(gone.Blob(0), targets.emplace_back());
+    TSqliteStatement& gone = Prepared(
+        "SELECT e.entry, g.key, g.reversed FROM sync_gone g JOIN sync_entry e ON e.review = g.id "
+        "WHERE e.kind = 1 AND NOT EXISTS (SELECT 1 FROM review r WHERE r.id = g.id)");
+    std::vector<TSyncEntry> takeBacks;
     std::set<TCard> cards;
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    for (const TSyncId& target : targets)
+    while (gone.Step())
     {
-        TSyncEntry entry;
+        TSyncEntry& entry = takeBacks.emplace_back();
         entry.Kind = TSyncKind::TakeBack;
         entry.Time = now;
         entry.Offset = OffsetAt(now);
-        entry.Target = target;
+        CopyBlob(gone.Blob(0), entry.Target);
+        TCard card;
+        CopyBlob(gone.Blob(1), card.first);
+        card.second = gone.Integer(2) != 0;
+        cards.insert(card);
+    }
+    Prepared("DELETE FROM sync_gone").Step();
+    for (const TSyncEntry& entry : takeBacks)
+    {
         TApplied applied;
         ApplyTakeBack(entry, applied);
         Record(entry, 0, true);
-        cards.insert(applied.Cards.begin(), applied.Cards.end());
     }
     return cards;
 }
@@ -398,6 +416,9 @@ int TSyncFolder::Merge()
                 if (item.is_regular_file(error) &&
                     !DeviceOfLog(item.path().filename().string()).empty())
                     MergeFile(item.path().string(), applied);
+            if (error)
+                Say("folder", "The program could not read the sync folder " + Quoted(FFolder) +
+                                  ": " + error.message() + ".");
             Replay(applied.Cards, applied.Parameters);
             transaction.Commit();
         }
@@ -435,11 +456,11 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
                                 ", which this version of the program cannot read; it is skipped.");
         return;
     }
-    TSqliteStatement& read = Prepared("SELECT read FROM sync_file WHERE name = ?");
+    TSqliteStatement& read = Prepared("SELECT read, hash FROM sync_file WHERE name = ?");
     read.Bind(1, Bytes(name));
     std::size_t start = read.Step() ? static_cast<std::size_t>(read.Integer(0)) : 0;
-    // A log shorter than what was read of it was replaced: read it again from its start.
-    if (start > content.size())
+    // A log that no longer begins with what was read of it was replaced: read it all again.
+    if (start > content.size() || PrefixHash(content, start) != read.Integer(1))
         start = 0;
     const TSyncRead log = TSyncLog::Decode(bytes, start);
     const bool own = name == FDevice + Extension;
@@ -451,8 +472,11 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
         Apply(entry, applied);
     }
     TSqliteStatement& keep =
-        Prepared("INSERT OR REPLACE INTO sync_file (name, read) VALUES (?, ?)");
-    keep.Bind(1, Bytes(name)).Bind(2, static_cast<std::int64_t>(log.End)).Step();
+        Prepared("INSERT OR REPLACE INTO sync_file (name, read, hash) VALUES (?, ?, ?)");
+    keep.Bind(1, Bytes(name))
+        .Bind(2, static_cast<std::int64_t>(log.End))
+        .Bind(3, PrefixHash(content, log.End))
+        .Step();
 }
 
 bool TSyncFolder::HasEntry(const TSyncId& id) const

@@ -452,4 +452,23 @@ TEST(SyncFolderTest, TwoCopiesOnOneMachineWriteEachEntryOnce)
         std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0);
     EXPECT_EQ(read.Entries.size(), 1u);
 }
+
+TEST(SyncFolderTest, AGoBackAfterAMergeKeepsTheOtherMachinesReview)
+{
+    TMachine laptop;
+    TMachine desktop;
+    const TRecordedReview mine = laptop.Review(1, TGrade::Good, Start + Hour);
+    desktop.Review(1, TGrade::Again, Start);
+    Copy(desktop, laptop);
+    laptop.Merge();
+    laptop.Undo(mine);
+    Copy(laptop, desktop);
+    desktop.Merge();
+    const auto state = laptop.Record->State(Key(1), false);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Reps, 1);
+    EXPECT_EQ(state->Lapses, 1);
+    EXPECT_EQ(Cards(laptop.FileName()), Cards(desktop.FileName()));
+    EXPECT_EQ(ReviewsOf(desktop.FileName()).size(), 1u);
+}
 } // namespace
