@@ -136,6 +136,8 @@ TSyncFolder::TSyncFolder(const std::string& recordFile, const std::string& folde
     {
         FDatabase = std::make_unique<TSqliteDatabase>(recordFile);
         sqlite3_busy_timeout(FDatabase->Handle(), BusyTimeout);
+        // A merge touches every page of the review tables: room for them saves reading them twice.
+        FDatabase->Execute("PRAGMA cache_size = -65536");
         CreateTables();
         TakeDeviceId(false);
         Finish();
@@ -189,7 +191,7 @@ std::string TSyncFolder::DeviceOfLog(const std::string& fileName)
     return std::regex_match(fileName, match, Name) ? match[1].str() : std::string();
 }
 
-void TSyncFolder::Record(const TSyncEntry& entry, std::int64_t review, bool publish)
+bool TSyncFolder::Record(const TSyncEntry& entry, std::int64_t review, bool publish)
 {
     const TSyncId id = entry.Id();
     TSqliteStatement& seen = Prepared("INSERT OR IGNORE INTO sync_entry (entry, kind, review, "
@@ -202,10 +204,13 @@ void TSyncFolder::Record(const TSyncEntry& entry, std::int64_t review, bool publ
     if (entry.Kind == TSyncKind::Parameters)
         seen.Bind(6, Bytes(bytes));
     seen.Step();
-    if (!publish)
-        return;
-    TSqliteStatement& out = Prepared("INSERT INTO sync_outbox (bytes) VALUES (?)");
-    out.Bind(1, Bytes(bytes)).Step();
+    const bool added = sqlite3_changes(FDatabase->Handle()) > 0;
+    if (publish && added)
+    {
+        TSqliteStatement& out = Prepared("INSERT INTO sync_outbox (bytes) VALUES (?)");
+        out.Bind(1, Bytes(bytes)).Step();
+    }
+    return added;
 }
 
 void TSyncFolder::Publish()
@@ -245,8 +250,10 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
 {
     std::set<TCard> shifted;
     TSqliteStatement& rows =
-        Prepared("SELECT id, key, reversed, grade, duration FROM review r WHERE NOT EXISTS "
-                 "(SELECT 1 FROM sync_entry e WHERE e.review = r.id) ORDER BY id");
+        Prepared("SELECT id, key, reversed, grade, duration FROM review r WHERE id > ? AND NOT "
+                 "EXISTS (SELECT 1 FROM sync_entry e WHERE e.review = r.id) ORDER BY id");
+    // A new review always takes an id above every one the record held: only those are looked at.
+    rows.Bind(1, Mark("review"));
     while (rows.Step())
     {
         TSyncEntry entry;
@@ -268,6 +275,7 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
         if (last.Step() && last.Integer(0) < entry.Time)
             shifted.insert({entry.Key, entry.Reversed});
     }
+    SetMark("review", FDatabase->QueryInteger("SELECT IFNULL(MAX(id), 0) FROM review"));
     return shifted;
 }
 
@@ -411,6 +419,9 @@ int TSyncFolder::Merge()
         TApplied applied;
         {
             TSqliteTransaction transaction(*FDatabase);
+            // Whatever this machine wrote since is noted first, while the record is held, so
+            // that the reviews added below can all be passed over when publishing.
+            applied.Cards = PublishReviews();
             std::error_code error;
             for (const auto& item : std::filesystem::directory_iterator(FFolder, error))
                 if (item.is_regular_file(error) &&
@@ -420,6 +431,7 @@ int TSyncFolder::Merge()
                 Say("folder", "The program could not read the sync folder " + Quoted(FFolder) +
                                   ": " + error.message() + ".");
             Replay(applied.Cards, applied.Parameters);
+            SetMark("review", FDatabase->QueryInteger("SELECT IFNULL(MAX(id), 0) FROM review"));
             transaction.Commit();
         }
         if (applied.Copied)
@@ -465,12 +477,8 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
     const TSyncRead log = TSyncLog::Decode(bytes, start);
     const bool own = name == FDevice + Extension;
     for (const TSyncEntry& entry : log.Entries)
-    {
-        if (HasEntry(entry.Id()))
-            continue;
-        applied.Copied |= own;
-        Apply(entry, applied);
-    }
+        if (Apply(entry, applied))
+            applied.Copied |= own;
     TSqliteStatement& keep =
         Prepared("INSERT OR REPLACE INTO sync_file (name, read, hash) VALUES (?, ?, ?)");
     keep.Bind(1, Bytes(name))
@@ -479,20 +487,15 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
         .Step();
 }
 
-bool TSyncFolder::HasEntry(const TSyncId& id) const
+bool TSyncFolder::Apply(const TSyncEntry& entry, TApplied& applied)
 {
-    TSqliteStatement& seen = Prepared("SELECT 1 FROM sync_entry WHERE entry = ?");
-    seen.Bind(1, id);
-    return seen.Step();
-}
-
-void TSyncFolder::Apply(const TSyncEntry& entry, TApplied& applied)
-{
+    if (entry.Kind == TSyncKind::Review)
+        return ApplyReview(entry, applied);
+    // Claimed first: an entry already seen, from any log, is not applied again.
+    if (!Record(entry, 0, false))
+        return false;
     switch (entry.Kind)
     {
-    case TSyncKind::Review:
-        ApplyReview(entry, applied);
-        return;
     case TSyncKind::TakeBack:
         ApplyTakeBack(entry, applied);
         break;
@@ -507,38 +510,46 @@ void TSyncFolder::Apply(const TSyncEntry& entry, TApplied& applied)
     case TSyncKind::Forget:
         ApplyForget(entry, applied);
         break;
-    case TSyncKind::Parameters:
+    default:
         applied.Parameters = true;
         break;
     }
-    Record(entry, 0, false);
+    return true;
 }
 
-void TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
+bool TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
 {
     TSqliteStatement& undone = Prepared("SELECT 1 FROM sync_undone WHERE entry = ?");
     undone.Bind(1, entry.Id());
     if (undone.Step())
-    {
-        Record(entry, 0, false);
-        return;
-    }
-    TSqliteStatement& taken = Prepared("SELECT 1 FROM review WHERE id = ?");
-    taken.Bind(1, entry.Time);
-    const std::int64_t id =
-        taken.Step() ? FDatabase->QueryInteger("SELECT MAX(id) + 1 FROM review") : entry.Time;
+        return Record(entry, 0, false);
+    // Kept at its own time as its id when that is free, so that ids follow time.
+    if (!Record(entry, entry.Time, false))
+        return false;
     TSqliteStatement& insert =
-        Prepared("INSERT INTO review (id, key, reversed, grade, elapsed_days, "
+        Prepared("INSERT OR IGNORE INTO review (id, key, reversed, grade, elapsed_days, "
                  "duration, stability, difficulty, due, deck) "
                  "VALUES (?, ?, ?, ?, 0, ?, 0, 0, 0, X'')");
-    insert.Bind(1, id)
-        .Bind(2, entry.Key)
-        .Bind(3, std::int64_t{entry.Reversed ? 1 : 0})
-        .Bind(4, std::int64_t{static_cast<int>(entry.Grade)})
-        .Bind(5, std::max<std::int64_t>(entry.Duration, 0))
-        .Step();
-    Record(entry, id, false);
+    const auto add = [&](std::int64_t id)
+    {
+        insert.Bind(1, id)
+            .Bind(2, entry.Key)
+            .Bind(3, std::int64_t{entry.Reversed ? 1 : 0})
+            .Bind(4, std::int64_t{static_cast<int>(entry.Grade)})
+            .Bind(5, std::max<std::int64_t>(entry.Duration, 0))
+            .Step();
+        insert.Reset();
+        return sqlite3_changes(FDatabase->Handle()) > 0;
+    };
+    if (!add(entry.Time))
+    {
+        const std::int64_t id = FDatabase->QueryInteger("SELECT MAX(id) + 1 FROM review");
+        add(id);
+        TSqliteStatement& link = Prepared("UPDATE sync_entry SET review = ? WHERE entry = ?");
+        link.Bind(1, id).Bind(2, entry.Id()).Step();
+    }
     applied.Cards.insert({entry.Key, entry.Reversed});
+    return true;
 }
 
 void TSyncFolder::ApplyTakeBack(const TSyncEntry& entry, TApplied& applied)
@@ -697,15 +708,23 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
         review.Grade = static_cast<TGrade>(std::clamp<std::int64_t>(rows.Integer(6), 1, 4));
         at->second.push_back(review);
     }
+    TForgotten forgotten;
+    TSqliteStatement& forgets = Prepared("SELECT key, time FROM sync_forget");
+    while (forgets.Step())
+    {
+        TCardKey key{};
+        CopyBlob(forgets.Blob(0), key);
+        forgotten[key] = forgets.Integer(1);
+    }
     for (auto& [card, history] : reviews)
-        ReplayCard(card, history, fsrs);
+        ReplayCard(card, history, fsrs, forgotten);
 }
 
-void TSyncFolder::ReplayCard(const TCard& card, std::vector<TReplayed>& history, const TFsrs& fsrs)
+void TSyncFolder::ReplayCard(const TCard& card, std::vector<TReplayed>& history, const TFsrs& fsrs,
+                             const TForgotten& forgotten)
 {
-    TSqliteStatement& forgotten = Prepared("SELECT time FROM sync_forget WHERE key = ?");
-    forgotten.Bind(1, card.first);
-    const std::int64_t since = forgotten.Step() ? forgotten.Integer(0) : -1;
+    const auto forget = forgotten.find(card.first);
+    const std::int64_t since = forget == forgotten.end() ? -1 : forget->second;
     std::erase_if(history, [&](const TReplayed& review) { return review.Time <= since; });
     std::sort(history.begin(), history.end());
     TSqliteStatement& update = Prepared("UPDATE review SET elapsed_days = ?, stability = ?, "

@@ -82,22 +82,26 @@ private:
 
     void CreateTables();
     void TakeDeviceId(bool fresh);
-    void Record(const TSyncEntry& entry, std::int64_t review, bool publish);
+    // Notes the entry as seen, and as to be written out when it is ours; false when it was
+    // seen before.
+    bool Record(const TSyncEntry& entry, std::int64_t review, bool publish);
     std::set<TCard> PublishReviews();
     std::set<TCard> PublishTakeBacks();
     void PublishAliases();
     bool PublishParameters();
     bool Flush();
     void MergeFile(const std::string& path, TApplied& applied);
-    void Apply(const TSyncEntry& entry, TApplied& applied);
-    void ApplyReview(const TSyncEntry& entry, TApplied& applied);
+    bool Apply(const TSyncEntry& entry, TApplied& applied);
+    bool ApplyReview(const TSyncEntry& entry, TApplied& applied);
     void ApplyTakeBack(const TSyncEntry& entry, TApplied& applied);
     void ApplyForget(const TSyncEntry& entry, TApplied& applied);
-    bool HasEntry(const TSyncId& id) const;
     void Replay(const std::set<TCard>& cards, bool all);
     void AdoptLatestParameters();
     struct TReplayed;
-    void ReplayCard(const TCard& card, std::vector<TReplayed>& history, const TFsrs& fsrs);
+    // When each forgotten card was forgotten last.
+    using TForgotten = std::map<TCardKey, std::int64_t>;
+    void ReplayCard(const TCard& card, std::vector<TReplayed>& history, const TFsrs& fsrs,
+                    const TForgotten& forgotten);
     TSqliteStatement& Prepared(const char* sql) const;
     void Finish() const;
     std::int64_t Mark(const char* name) const;
