@@ -90,7 +90,7 @@ public:
     // one takes its place; GetNotice then says so. Raises EProgressError when no database
     // can be kept there at all.
     explicit TProgressRecord(const std::string& fileName);
-    ~TProgressRecord();
+    virtual ~TProgressRecord();
     TProgressRecord(const TProgressRecord&) = delete;
     TProgressRecord& operator=(const TProgressRecord&) = delete;
 

@@ -17,6 +17,9 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -188,7 +191,8 @@ class TSyncOrderTest : public ::testing::TestWithParam<std::tuple<bool, const ch
 
 TEST_P(TSyncOrderTest, MachinesEndAlikeWhateverTheOrder)
 {
-    const auto [laptopFirst, zone] = GetParam();
+    const bool laptopFirst = std::get<0>(GetParam());
+    const char* const zone = std::get<1>(GetParam());
     TMachine laptop("UTC0");
     TMachine desktop(zone);
     TTempFolder reference;
@@ -439,18 +443,44 @@ TEST(SyncFolderTest, ForgetAliasesAndParametersReachEveryMachine)
     EXPECT_EQ(ReviewsOf(desktop.FileName()).size(), 4u);
 }
 
+// Two copies of the program on one machine share the record and its log: each entry is
+// written once and none is cut by the other's.
 TEST(SyncFolderTest, TwoCopiesOnOneMachineWriteEachEntryOnce)
 {
-    TMachine laptop;
-    TSyncFolder second(laptop.FileName(), laptop.SyncPath());
-    laptop.Record->OnWritten = nullptr;
-    laptop.Review(1, TGrade::Good, Start);
-    second.Publish();
-    laptop.Sync->Publish();
-    const std::string bytes = TTempFolder::Read(laptop.Sync->LogFileName());
+    TTempFolder program;
+    const std::string fileName = program.File("Progress.db");
+    const std::string folder = program.File("sync");
+    fs::create_directories(folder);
+    {
+        const TProgressRecord created(fileName);
+        const TSyncFolder prepared(fileName, folder);
+    }
+    const auto drill = [&](int first)
+    {
+        TProgressRecord record(fileName);
+        TSyncFolder sync(fileName, folder);
+        record.OnWritten = [&] { sync.Publish(); };
+        for (int card = first; card < first + 30; ++card)
+            record.Review(Key(card), false, TGrade::Good, Start + card, 0, "deck.txt", TFsrs());
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        drill(100);
+        ::_exit(0);
+    }
+    drill(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TSyncFolder sync(fileName, folder);
+    const std::string bytes = TTempFolder::Read(sync.LogFileName());
     const auto read = TSyncLog::Decode(
         std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0);
-    EXPECT_EQ(read.Entries.size(), 1u);
+    EXPECT_EQ(read.Entries.size(), 60u);
+    EXPECT_EQ(read.End, bytes.size());
+    EXPECT_EQ(sync.Waiting(), 0);
 }
 
 TEST(SyncFolderTest, AGoBackAfterAMergeKeepsTheOtherMachinesReview)
