@@ -218,20 +218,24 @@ void TSyncFolder::Publish()
     try
     {
         std::set<TCard> replayed;
-        bool adopted = false;
+        bool everyCard = false;
         {
             TSqliteTransaction transaction(*FDatabase);
+            const bool first = Mark("review") == 0;
             replayed = PublishReviews();
+            // The record's history, published for the first time, is replayed as the other
+            // machines will replay it.
+            everyCard = first && Mark("review") != 0;
             replayed.merge(PublishTakeBacks());
             PublishAliases();
-            adopted = PublishParameters();
+            everyCard = PublishParameters() || everyCard;
             transaction.Commit();
         }
         // Rebuilt as every other machine rebuilds them, so that all end alike.
-        if (!replayed.empty() || adopted)
+        if (!replayed.empty() || everyCard)
         {
             TSqliteTransaction transaction(*FDatabase);
-            Replay(replayed, adopted);
+            Replay(replayed, everyCard);
             transaction.Commit();
         }
         Flush();
