@@ -329,6 +329,37 @@ TEST(SyncFolderTest, ForeignAndNewerLogsAreSkippedAndNamedOnce)
     EXPECT_NE(desktop.Notices[0].find("cannot read; it is skipped."), std::string::npos);
 }
 
+// Cut anywhere, a log gives exactly the entries that arrived whole, and a later read from where
+// the first stopped gives the rest.
+TEST(SyncFolderTest, ALogCutAnywhereGivesItsWholeEntries)
+{
+    std::vector<TSyncEntry> entries(4);
+    entries[0].Key = Key(1);
+    entries[1].Kind = TSyncKind::Forget;
+    entries[1].Keys = {Key(1), Key(2)};
+    entries[2].Kind = TSyncKind::Alias;
+    entries[2].NewKey = Key(3);
+    entries[3].Kind = TSyncKind::Parameters;
+    entries[3].Weights = TFsrs::DefaultWeights;
+    std::string bytes = TSyncLog::Header();
+    std::vector<std::size_t> ends;
+    for (const TSyncEntry& entry : entries)
+        ends.push_back((bytes += TSyncLog::Encode(entry)).size());
+    const auto all = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
+    {
+        const TSyncRead first = TSyncLog::Decode(all.first(cut), 0);
+        const auto whole = static_cast<std::size_t>(
+            std::count_if(ends.begin(), ends.end(), [&](std::size_t end) { return end <= cut; }));
+        ASSERT_EQ(first.Entries.size(), whole) << cut;
+        const TSyncRead rest = TSyncLog::Decode(all, first.End);
+        ASSERT_EQ(first.Entries.size() + rest.Entries.size(), entries.size()) << cut;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ((i < whole ? first.Entries[i] : rest.Entries[i - whole]).Id(),
+                      entries[i].Id());
+    }
+}
+
 TEST(SyncFolderTest, AnEntryFailingItsCheckStopsTheReadThere)
 {
     TSyncEntry first;
