@@ -388,6 +388,7 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         InsertReview(review.Row);
         transaction.Commit();
         FWritten[reversed ? 1 : 0].push_back(key);
+        DoWritten();
         return review;
     }
     catch (const ESqliteError& error)
@@ -422,6 +423,13 @@ void TProgressRecord::Undo(const TRecordedReview& review)
             FaultMessage("The program could not take back the review.", FFileName, error.Message()),
             error.Code);
     }
+    DoWritten();
+}
+
+void TProgressRecord::DoWritten()
+{
+    if (OnWritten)
+        OnWritten();
 }
 
 void TProgressRecord::SetLockWait(int milliseconds)
@@ -633,6 +641,7 @@ void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std:
         throw EProgressError("The program could not keep the progress of the edited cards in " +
                              Quoted(FFileName) + ": " + error.Message());
     }
+    DoWritten();
 }
 
 std::vector<TCardAlias> TProgressRecord::Aliases() const

@@ -6,6 +6,7 @@
 #include "Tovi_exceptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,11 +90,13 @@ public:
     // one takes its place; GetNotice then says so. Raises EProgressError when no database
     // can be kept there at all.
     explicit TProgressRecord(const std::string& fileName);
-    ~TProgressRecord();
+    virtual ~TProgressRecord();
     TProgressRecord(const TProgressRecord&) = delete;
     TProgressRecord& operator=(const TProgressRecord&) = delete;
 
     const std::string& GetFileName() const { return FFileName; }
+    // A review, a review taken back or aliases were committed: a sync folder writes them out.
+    std::function<void()> OnWritten;
     // What had to be done to open the record, for the user; empty when nothing.
     const std::string& GetNotice() const { return FNotice; }
 
@@ -183,6 +186,9 @@ public:
     // 1 January 2200: a later time in the record is not one this program wrote.
     static constexpr std::int64_t LatestTime = 7258118400000LL;
     static bool IsDue(const TCardState& state, std::int64_t now);
+
+protected:
+    virtual void DoWritten();
 
 private:
     void Open();

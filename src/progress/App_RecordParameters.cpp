@@ -247,24 +247,27 @@ void TRecordParameters::Reset()
     Replace(std::nullopt);
 }
 
+void TRecordParameters::Store(sqlite3* database, const std::optional<TFittedParameters>& parameters)
+{
+    TSqliteStatement(database, ParametersTable).Step();
+    TSqliteStatement(database, "DELETE FROM parameters").Step();
+    if (!parameters)
+        return;
+    TSqliteStatement row(database, "INSERT INTO parameters (id, weights, fitted, reviews) "
+                                   "VALUES (1, CAST(? AS TEXT), ?, ?)");
+    const std::string text = WeightsText(parameters->Weights);
+    row.Bind(1, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
+        .Bind(2, parameters->Fitted)
+        .Bind(3, std::int64_t{parameters->Reviews})
+        .Step();
+}
+
 void TRecordParameters::Replace(const std::optional<TFittedParameters>& parameters)
 {
     try
     {
         TSqliteTransaction transaction(*FDatabase);
-        FDatabase->Execute(ParametersTable);
-        FDatabase->Execute("DELETE FROM parameters");
-        if (parameters)
-        {
-            TSqliteStatement row(FDatabase->Handle(),
-                                 "INSERT INTO parameters (id, weights, fitted, reviews) "
-                                 "VALUES (1, CAST(? AS TEXT), ?, ?)");
-            const std::string text = WeightsText(parameters->Weights);
-            row.Bind(1, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
-                .Bind(2, parameters->Fitted)
-                .Bind(3, std::int64_t{parameters->Reviews})
-                .Step();
-        }
+        Store(FDatabase->Handle(), parameters);
         Recompute(parameters ? parameters->Weights : TFsrs::DefaultWeights);
         transaction.Commit();
     }

@@ -53,6 +53,8 @@ public:
     // The parameters kept in the database, or the defaults; a set that cannot be used counts
     // as none.
     static std::optional<TFittedParameters> Read(sqlite3* database);
+    // Keeps the parameters in the database, or none for the defaults, and nothing else.
+    static void Store(sqlite3* database, const std::optional<TFittedParameters>& parameters);
     // Every usable review, one history per card and direction.
     std::vector<TFsrsHistory> Histories() const;
     // Fits, evaluates both sets and adopts the fitted one when its RMSE(bins) is lower.
