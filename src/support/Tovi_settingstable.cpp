@@ -8,6 +8,7 @@ template <class... T> struct TOverloads : T...
 {
     using T::operator()...;
 };
+template <class... T> TOverloads(T...) -> TOverloads<T...>;
 } // namespace
 
 void ReadSettings(const TMemIniFile& settings, std::span<const TSetting> table)
