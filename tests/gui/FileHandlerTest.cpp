@@ -284,7 +284,7 @@ TEST_F(FileHandlerTest, AFullDrillShowsEveryText)
         {"proceed", "Q. Poland\r\n\r\nA. Warsaw\r\n", "Card 3 of 3"},
         {"proceed", "No more cards.\r\n", "Proceed to end the exam"},
         {"proceed",
-         "Done.\r\n\r\n2 cards answered: 1 known at once, 1 retried, 0 with a hint.\r\n"
+         "Done.\r\n\r\n2 cards answered: 1 Again, 0 Hard, 1 Good, 0 Easy.\r\n"
          "Time taken: 0:00.\r\nNext: 1 cards tomorrow, 2 within a week.\r\n"
          "0 cards due today, 1 new.\r\n",
          "Ready to start an exam"},
