@@ -199,6 +199,23 @@ void TExam::RetryCard()
     FCardNavigator->RetryCard(FRules.RetryInterval);
 }
 
+void TExam::GradeCard(TExamGrade grade)
+{
+    RequireExam(CanGradeCard() && grade != TExamGrade::None, "The program cannot grade the card.");
+    if (grade == TExamGrade::Again)
+    {
+        RetryCard();
+        return;
+    }
+    LeaveCard(grade, false);
+    FCardNavigator->MoveToNextCard();
+}
+
+bool TExam::CanGradeCard() const
+{
+    return HasCurrentCard() && GetCard().Outcome.AnswerShown && CanMoveToNextCard();
+}
+
 bool TExam::CanRetryCard() const
 {
     return GetCardIndex() < GetCardCount();

@@ -88,6 +88,11 @@ public:
     virtual void MoveToNextCard();
     virtual bool CanMoveToNextCard() const;
 
+    // Leaves the card whose answer shows with the grade the user chose: Again retries it as
+    // RetryCard does, the others move on as Proceed does.
+    void GradeCard(TExamGrade grade);
+    bool CanGradeCard() const;
+
     // Raises EExamError when no card is current.
     const TExamCard& GetCard() const;
     int GetCardIndex() const;

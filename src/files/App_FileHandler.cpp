@@ -234,6 +234,12 @@ void TFileHandler::Retry()
     Exam().RetryCard();
 }
 
+void TFileHandler::GradeCard(int grade)
+{
+    Guard(CanGradeCard() && grade >= 1 && grade <= TGradeLabels::Grades);
+    FExams.GradeCard(static_cast<TExamGrade>(grade));
+}
+
 void TFileHandler::Hint()
 {
     Guard(CanHint());
@@ -264,11 +270,13 @@ void TFileHandler::EditExamRules()
     TAppExamRulesDialog* dialog = GetAppExamRulesDialog();
     dialog->Rules = FExams.GetRules();
     dialog->NewCards = FExams.GetOptions().NewCards;
+    dialog->GradeEachCard = FExams.GetOptions().GradeEach;
     if (!dialog->Execute())
         Abort();
     SetExamRules(dialog->Rules);
     TProgressOptions options = FExams.GetOptions();
     options.NewCards = dialog->NewCards;
+    options.GradeEach = dialog->GradeEachCard;
     SetProgressOptions(options);
 }
 

@@ -86,6 +86,13 @@ public:
     // "Due Cards Only" may be switched: no exam runs and the record is kept.
     virtual bool CanSetDueOnly() { return !IsExamRunning() && FDeck.Progress().CanKeep(); }
 
+    // The grade chosen, 1 Again to 4 Easy, for the card whose answer shows, while the exam
+    // has the learner grade each card.
+    void GradeCard(int grade);
+    bool CanGradeCard() { return IsExamRunning() && FExams.CanGradeCard(); }
+    // What that grade would give the card ("Good: 9 days"); empty while it cannot be given.
+    std::string GradeLabel(int grade) const { return FPresentation.GradeLabel(grade); }
+
     const std::string& GetFileName() const { return FFileName; }
     const TExamRules& GetExamRules() const { return FExams.GetRules(); }
     const TProgressOptions& GetProgressOptions() const { return FExams.GetOptions(); }

@@ -7,7 +7,8 @@ enum class TGrade
 {
     Again = 1,
     Hard = 2,
-    Good = 3
+    Good = 3,
+    Easy = 4
 };
 
 // What the learner's memory of one card is believed to be: stability in days (the time until

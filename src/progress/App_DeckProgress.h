@@ -23,6 +23,7 @@ struct TProgressOptions
     bool DueOnly = false;  // exams of what is due
     int NewCards = 20;     // cards without a record a learning day takes on, in each direction
     int TargetRecall = 90; // percent, 70 to 99
+    bool GradeEach = true; // the learner grades each card once its answer shows
 
     bool operator==(const TProgressOptions&) const = default;
 };

@@ -125,6 +125,23 @@ TCardKey TProgressRecorder::KeyOf(int deckIndex) const
     return key;
 }
 
+TGradeLabels TProgressRecorder::Labels(int deckIndex) const
+{
+    std::optional<TCardState> state;
+    if (FRecord)
+    {
+        try
+        {
+            state = FRecord->State(KeyOf(deckIndex), FReversed);
+        }
+        catch (const EError&)
+        {
+            // Said once by the review that fails next; the labels are those of a new card.
+        }
+    }
+    return TGradeLabels(state, FClock(), FFsrs);
+}
+
 bool TProgressRecorder::HasReviews() const
 {
     return std::any_of(FLeft.begin(), FLeft.end(),

@@ -3,6 +3,7 @@
 #include "App_CardKeys.h"
 #include "App_Exams.h"
 #include "App_Fsrs.h"
+#include "App_GradeLabels.h"
 #include "App_ProgressRecord.h"
 #include "App_RecordTally.h"
 
@@ -44,6 +45,9 @@ public:
     void Watch(TExam& exam);
     TExamResult Result() const;
     bool HasReviews() const;
+    // What each grade would give the card at that deck position now, from its record as it
+    // stands; as for a new card when the record is not kept or cannot be read.
+    TGradeLabels Labels(int deckIndex) const;
 
 private:
     // One card left, in the order the exam keeps them for Go Back.

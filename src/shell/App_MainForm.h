@@ -96,6 +96,7 @@ private:
     void CreateActions(TCommands commands);
     const TBoundAction& Bound(const std::string& name) const;
     void CreateExamButtons();
+    static void SetLabel(QAction& action, const std::string& label);
     // Space or Enter in the message area or on Proceed: the key that goes on.
     bool IsProceedKey(QObject* watched, QEvent* event) const;
     void CreateMenus();
