@@ -57,10 +57,24 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event)
     return KeepOrder(watched, key);
 }
 
-bool TKeyFilter::IsHeldDrillKey(const QKeyEvent& key) const
+bool TKeyFilter::IsHeldDrillKey(const QKeyEvent& key)
 {
-    return key.isAutoRepeat() && QApplication::activeWindow() == FWindow.window() &&
-           std::find(Keys.begin(), Keys.end(), Combination(key)) != Keys.end();
+    return QApplication::activeWindow() == FWindow.window() &&
+           std::find(Keys.begin(), Keys.end(), Combination(key)) != Keys.end() &&
+           (key.isAutoRepeat() || IsUnmarkedRepeat(key));
+}
+
+bool TKeyFilter::IsUnmarkedRepeat(const QKeyEvent& key)
+{
+    if (key.timestamp() == 0)
+        return false;
+    if (key.type() == QEvent::KeyRelease)
+    {
+        FReleasedKey = key.key();
+        FReleasedAt = key.timestamp();
+        return false;
+    }
+    return key.key() == FReleasedKey && key.timestamp() == FReleasedAt;
 }
 
 bool TKeyFilter::KeepOrder(QObject* watched, QKeyEvent& key)

@@ -48,7 +48,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool IsHeldDrillKey(const QKeyEvent& key) const;
+    bool IsHeldDrillKey(const QKeyEvent& key);
+    // X repeats a held key as a release and a press of the same moment; the toolkit tells
+    // them apart only when it finds the press already queued behind the release, which on a
+    // busy machine it may not, and then hands on two plain key strokes.
+    bool IsUnmarkedRepeat(const QKeyEvent& key);
     bool KeepOrder(QObject* watched, QKeyEvent& key);
     // Stays ahead of the bridge, which puts its filter first whenever a client of the
     // accessibility bus starts or stops listening.
@@ -60,5 +64,8 @@ private:
     // the screen reader never comes back, so the count is forgotten after a quiet while.
     int FHeld = 0;
     QTimer FQuiet;
+    // The drill key released last and when, by the window system's clock.
+    int FReleasedKey = 0;
+    quint64 FReleasedAt = 0;
     std::unique_ptr<TKeystrokeListeners> FListeners;
 };

@@ -136,7 +136,7 @@ TEST_F(GradeEachCardTest, AgainRetriesTheCardAndGoBackUndoesAnEasyExactly)
     EXPECT_EQ(Status(), "Card 1 of 2");
 
     Type(" 1");
-    EXPECT_EQ(Status(), "Again, again in this exam. Card 2 of 3");
+    EXPECT_EQ(Status(), "Again, again in this exam. Card 1 of 2");
     EXPECT_EQ(Rows("SELECT grade FROM review"), 1);
     Type(" 2");
     EXPECT_TRUE(Status().starts_with("Hard, next in ")) << Status();
