@@ -265,8 +265,12 @@ void RunCommand(TFileHandler& handler, const std::string& command)
         FAIL() << "unknown command " << command;
 }
 
+// Without grading each card, every text is as it always was.
 TEST_F(FileHandlerTest, AFullDrillShowsEveryText)
 {
+    TProgressOptions options = Handler.GetProgressOptions();
+    options.GradeEach = false;
+    Handler.SetProgressOptions(options);
     SetRule(&TExamRules::RetryInterval, 1);
     Handler.OpenFile(Deck());
     const TDrillStep steps[] = {
@@ -379,7 +383,8 @@ TEST_F(FileHandlerTest, SettingsAreReadWithTheCurrentValuesAsDefaults)
               "[FileHandler.ExamRules]\r\nShuffle=0\r\nReverse=1\r\nAutoHint=0\r\n"
               "AutoAnswer=0\r\nLimitTime=0\r\nTimeLimit=3000\r\nChargeRetry=1\r\n"
               "RetryInterval=4\r\n\r\n[FileHandler.OpenDialog]\r\nFilterIndex=2\r\n"
-              "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nNewCards=20\r\n"
+              "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nGradeEachCard=1\r\n"
+              "NewCards=20\r\n"
               "TargetRecall=90\r\n\r\n");
 }
 
