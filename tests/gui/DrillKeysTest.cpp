@@ -134,21 +134,27 @@ TEST_F(DrillKeysTest, AHeldKeyGoesOnOnce)
 }
 
 // A key held down: its press, auto-repeats as the X server sends them (a release and a press
-// each), and the release.
-void Hold(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+// each, of one moment), and the release. Unmarked, the repeats come as the toolkit hands them
+// on when it missed the press queued behind the release: as plain key strokes.
+void Hold(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
+          bool marked = true)
 {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    quint64 time = 1000;
     const auto send = [&](QEvent::Type type, bool repeat)
     {
-        QKeyEvent event(type, key, modifiers, text, repeat);
+        QKeyEvent event(type, key, modifiers, text, repeat && marked);
+        event.setTimestamp(time);
         QApplication::sendEvent(widget, &event);
     };
     send(QEvent::KeyPress, false);
     for (int repeat = 0; repeat < repeats; ++repeat)
     {
+        time += 500;
         send(QEvent::KeyRelease, true);
         send(QEvent::KeyPress, true);
     }
+    time += 300;
     send(QEvent::KeyRelease, false);
 }
 
@@ -171,16 +177,19 @@ TEST_F(DrillKeysTest, AHeldDrillKeyActsOnceWhateverHasTheFocus)
         {"Alt+Right in the area", "MessageArea", Qt::Key_Right, Qt::AltModifier, "Q. Norway\r\n"},
         {"Space on Retry", "RetryButton", Qt::Key_Space, {}, "Q. Norway\r\n"},
     };
-    for (const auto& c : cases)
+    for (const bool marked : {true, false})
     {
-        Child("MessageArea")->setFocus();
-        PressStart();
-        Child(c.Widget)->setFocus();
-        Hold(Child(c.Widget), c.Key, c.Modifiers, 20);
-        QCoreApplication::sendPostedEvents(&Form);
-        EXPECT_EQ(Messages(), c.Messages) << c.Name;
-        Press(Child("MessageArea"), Qt::Key_Escape);
-        ASSERT_FALSE(Form.GetFileHandler()->IsExamRunning()) << c.Name;
+        for (const auto& c : cases)
+        {
+            Child("MessageArea")->setFocus();
+            PressStart();
+            Child(c.Widget)->setFocus();
+            Hold(Child(c.Widget), c.Key, c.Modifiers, 20, marked);
+            QCoreApplication::sendPostedEvents(&Form);
+            EXPECT_EQ(Messages(), c.Messages) << c.Name << (marked ? "" : ", unmarked");
+            Press(Child("MessageArea"), Qt::Key_Escape);
+            ASSERT_FALSE(Form.GetFileHandler()->IsExamRunning()) << c.Name;
+        }
     }
 }
 } // namespace
