@@ -11,6 +11,8 @@ namespace
 {
 // Longer than the bridge waits for an answer.
 constexpr int QuietMilliseconds = 500;
+// Shorter than any desktop's delay before a held key repeats.
+constexpr quint64 HeldMilliseconds = 150;
 
 QKeyCombination Combination(const QKeyEvent& key)
 {
@@ -72,9 +74,18 @@ bool TKeyFilter::IsUnmarkedRepeat(const QKeyEvent& key)
     {
         FReleasedKey = key.key();
         FReleasedAt = key.timestamp();
+        FReleasedHeld =
+            key.key() == FPressedKey && key.timestamp() >= FPressedAt + HeldMilliseconds;
         return false;
     }
-    return key.key() == FReleasedKey && key.timestamp() == FReleasedAt;
+    if (FReleasedHeld && key.key() == FReleasedKey && key.timestamp() == FReleasedAt)
+        return true;
+    if (key.type() == QEvent::KeyPress)
+    {
+        FPressedKey = key.key();
+        FPressedAt = key.timestamp();
+    }
+    return false;
 }
 
 bool TKeyFilter::KeepOrder(QObject* watched, QKeyEvent& key)

@@ -51,7 +51,8 @@ private:
     bool IsHeldDrillKey(const QKeyEvent& key);
     // X repeats a held key as a release and a press of the same moment; the toolkit tells
     // them apart only when it finds the press already queued behind the release, which on a
-    // busy machine it may not, and then hands on two plain key strokes.
+    // busy machine it may not, and then hands on two plain key strokes. Only a key held for a
+    // while repeats: keys typed in a fast burst are never taken for repeats.
     bool IsUnmarkedRepeat(const QKeyEvent& key);
     bool KeepOrder(QObject* watched, QKeyEvent& key);
     // Stays ahead of the bridge, which puts its filter first whenever a client of the
@@ -64,8 +65,11 @@ private:
     // the screen reader never comes back, so the count is forgotten after a quiet while.
     int FHeld = 0;
     QTimer FQuiet;
-    // The drill key released last and when, by the window system's clock.
+    // The drill keys pressed and released last and when, by the window system's clock.
+    int FPressedKey = 0;
+    quint64 FPressedAt = 0;
     int FReleasedKey = 0;
     quint64 FReleasedAt = 0;
+    bool FReleasedHeld = false; // after it was held long enough to repeat
     std::unique_ptr<TKeystrokeListeners> FListeners;
 };
