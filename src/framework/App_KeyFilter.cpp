@@ -80,11 +80,9 @@ bool TKeyFilter::IsUnmarkedRepeat(const QKeyEvent& key)
     }
     if (FReleasedHeld && key.key() == FReleasedKey && key.timestamp() == FReleasedAt)
         return true;
-    if (key.type() == QEvent::KeyPress)
-    {
-        FPressedKey = key.key();
-        FPressedAt = key.timestamp();
-    }
+    // A press that a shortcut takes comes only as its shortcut override.
+    FPressedKey = key.key();
+    FPressedAt = key.timestamp();
     return false;
 }
 
