@@ -14,13 +14,14 @@ class TNimbaPage;
 
 // How well a card was known when it was left: None when leaving it was no review (moved on
 // without an answer, Go Forward), Again when it was retried, Hard when the user asked for the
-// hint before the answer, Good otherwise.
+// hint before the answer, Good otherwise; or the grade the user chose once the answer showed.
 enum class TExamGrade : std::uint8_t
 {
     None = 0,
     Again = 1,
     Hard = 2,
-    Good = 3
+    Good = 3,
+    Easy = 4
 };
 
 // What happened to a card in its present showing, from its question on. Times are in

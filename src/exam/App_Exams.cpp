@@ -199,6 +199,17 @@ void TExam::RetryCard()
     FCardNavigator->RetryCard(FRules.RetryInterval);
 }
 
+void TExam::GradeCard(TExamGrade grade)
+{
+    RequireExam(CanGradeCard() && grade != TExamGrade::None, "The program cannot grade the card.");
+    LeaveCardAs(grade);
+}
+
+bool TExam::CanGradeCard() const
+{
+    return HasCurrentCard() && GetCard().Outcome.AnswerShown && CanMoveToNextCard();
+}
+
 bool TExam::CanRetryCard() const
 {
     return GetCardIndex() < GetCardCount();

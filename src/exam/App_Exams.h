@@ -92,6 +92,10 @@ public:
     // answer found it: Again retries the card as RetryCard does, any other grade goes on.
     void LeaveCardAs(TExamGrade grade);
     bool CanLeaveCardAs(TExamGrade grade) const;
+    // Leaves the card whose answer shows with the grade the user chose: Again retries it as
+    // RetryCard does, the others move on as Proceed does.
+    void GradeCard(TExamGrade grade);
+    bool CanGradeCard() const;
 
     // Raises EExamError when no card is current.
     const TExamCard& GetCard() const;

@@ -44,6 +44,7 @@ bool TAppExamRulesDialog::Execute()
     WriteRulesToControls(Rules);
     WriteAskToControls(Ask);
     FUi->Field1C->setText(QString::number(NewCards));
+    FUi->GradeEachCard->setChecked(GradeEachCard);
     FUi->Field11->setFocus(Qt::OtherFocusReason);
     CentreOnMainWindow(*this);
     return Desktop().ExecuteDialog(*this);
@@ -213,6 +214,7 @@ bool TAppExamRulesDialog::FormCloseQuery()
     {
         const TExamRules rules = ReadRulesFromControls();
         NewCards = ReadNumber(FUi->Field1C);
+        GradeEachCard = FUi->GradeEachCard->isChecked();
         Rules = rules;
         Ask = ReadAskFromControls();
         return true;

@@ -24,6 +24,8 @@ public:
     TExamRules Rules;
     // Likewise the number of new cards an exam of due cards takes on; not a rule of its own.
     int NewCards = 0;
+    // Likewise whether the learner grades each card once its answer shows.
+    bool GradeEachCard = true;
     // Likewise how a card is asked, the typing's tolerance and reading aloud.
     TAskOptions Ask;
 

@@ -8,6 +8,7 @@
 #include "Tovi_safeopen.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -48,6 +49,7 @@ void TExamPresentation::ShowInformation()
     if (FDeck.Progress().IsKept())
     {
         FView.AddBlankLine();
+        ShowNewCardsLeft();
         ShowCounts();
     }
     FView.SetStatus(FormatCount("%d cards", deck.Cards().Count()));
@@ -55,12 +57,25 @@ void TExamPresentation::ShowInformation()
 
 void TExamPresentation::ShowNothingDue()
 {
-    const TDeckProgress& progress = FDeck.Progress();
+    TDeckProgress& progress = FDeck.Progress();
+    const bool reversed = FExams.GetRules().Reverse;
     FView.ClearMessages();
-    const auto next = FDeck.Progress().NextDue(FExams.GetRules().Reverse);
-    FView.AddMessage(next ? "No card is due now. The next one is due " +
-                                DueText(*next, progress.Now()) + "."
-                          : "No card is due now.");
+    const auto next = progress.NextDue(reversed);
+    FView.AddMessage(NothingDueText(
+        next, progress.Now(), progress.NewCardsToday(reversed, FExams.GetOptions().NewCards)));
+}
+
+// Only exams of what is due are held to the day's new cards.
+void TExamPresentation::ShowNewCardsLeft()
+{
+    if (FExams.IsDueOnly())
+        FView.AddMessage(NewCardsLine(FDeck.Progress().NewCardsToday(
+            FExams.GetRules().Reverse, FExams.GetOptions().NewCards)));
+}
+
+std::string TExamPresentation::GradeLabel(int grade) const
+{
+    return FLabels && FExams.CanGradeCard() ? FLabels->Label(grade) : std::string();
 }
 
 void TExamPresentation::OpenPageFile(const std::string& fileName)
@@ -84,7 +99,8 @@ void TExamPresentation::ExamEnded(const TExam& exam)
     FView.ClearMessages();
     FView.AddMessage(exam.GetCardIndex() == exam.GetCardCount() ? "Done." : "Stopped.");
     ShowExamResult();
-    FView.SetStatus("Ready to start an exam");
+    FLabels.reset();
+    SetStatusAfterGrade("Ready to start an exam");
 }
 
 void TExamPresentation::ShowExamResult()
@@ -99,7 +115,10 @@ void TExamPresentation::ShowExamResult()
             FView.AddMessage(line);
     }
     if (kept)
+    {
+        ShowNewCardsLeft();
         ShowCounts();
+    }
 }
 
 // A large deck's counts follow when counted: the rest of the text does not wait for them.
@@ -121,10 +140,26 @@ void TExamPresentation::CardChanged(const TExam& exam)
     if (index == count)
     {
         FView.AddMessage("No more cards.");
-        FView.SetStatus("Proceed to end the exam");
+        SetStatusAfterGrade("Proceed to end the exam");
     }
     else
-        FView.SetStatus(FormatCount("Card %d of %d", index + 1, count));
+        SetStatusAfterGrade(FormatCount("Card %d of %d", index + 1, count));
+}
+
+// One status, so that a screen reader says the grade and the next card together, once.
+void TExamPresentation::SetStatusAfterGrade(const std::string& status)
+{
+    const std::string said = std::exchange(FGradeSaid, std::string());
+    FView.SetStatus(said.empty() ? status : said + ". " + status);
+}
+
+void TExamPresentation::CardLeft(const TExam&, const TExamCard& card)
+{
+    const auto grade = static_cast<int>(card.Outcome.Grade);
+    if (FLabels && grade > 0)
+        FGradeSaid =
+            FLabels->Said(grade, card.Outcome.Grade == TExamGrade::Hard && card.Outcome.HintShown);
+    FLabels.reset();
 }
 
 void TExamPresentation::QuestionShown(const TExam& exam)
@@ -154,6 +189,8 @@ void TExamPresentation::AnswerShown(const TExam& exam)
         FView.AddBlankLine();
         FView.AddMessage("Note: " + card.GetNote());
     }
+    if (FExams.GradesEachCard())
+        FLabels = FExams.Labels();
 }
 
 void TExamPresentation::TimeUp(const TExam&)

@@ -3,7 +3,9 @@
 #include "App_CardReader.h"
 #include "App_ExamAsker.h"
 #include "App_ExamFrontEnd.h"
+#include "App_GradeLabels.h"
 
+#include <optional>
 #include <string>
 
 class TDeckSession;
@@ -27,6 +29,9 @@ public:
     // Shows a page's file in the window when it can, else hands it to the desktop when that
     // is safe.
     void OpenPageFile(const std::string& fileName);
+    // What the grade would give the card whose answer shows ("Good: 9 days"); empty when the
+    // learner does not grade it.
+    std::string GradeLabel(int grade) const;
 
 private:
     void ExamStarted(const TExam& exam) override;
@@ -36,13 +41,20 @@ private:
     void HintShown(const TExam& exam) override;
     void AnswerShown(const TExam& exam) override;
     void TimeUp(const TExam& exam) override;
+    void CardLeft(const TExam& exam, const TExamCard& card) override;
 
     void ShowExamResult();
     void ShowCounts();
+    void ShowNewCardsLeft();
+    // The status, after the grade just given when there is one to say.
+    void SetStatusAfterGrade(const std::string& status);
 
     TMainView& FView;
     TDeckSession& FDeck;
     TExamSession& FExams;
     TExamAsker FAsker;
     TCardReader FReader;
+    // The grades' labels, from the card's record as it was when its answer showed.
+    std::optional<TGradeLabels> FLabels;
+    std::string FGradeSaid; // said with the next status
 };

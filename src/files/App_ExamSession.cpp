@@ -3,6 +3,7 @@
 #include "App_Cards.h"
 #include "App_DeckSession.h"
 #include "App_ExamFrontEnd.h"
+#include "Tovi_desktop.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ std::vector<TSetting> TExamSession::ProgressSettings(TProgressOptions& options)
 {
     return {{ProgressSection, "Record", &options.Record},
             {ProgressSection, "DueOnly", &options.DueOnly},
+            {ProgressSection, "GradeEachCard", &options.GradeEach},
             {ProgressSection, "NewCards", &options.NewCards},
             {ProgressSection, "TargetRecall", &options.TargetRecall, 70, 99}};
 }
@@ -98,9 +100,31 @@ void TExamSession::Start()
     {
         FDeck.Progress().DropCount();
         FFrontEnd.ShowNothingDue();
+        OfferMoreNewCards();
     }
     else
         Run(&selection);
+}
+
+void TExamSession::OfferMoreNewCards()
+{
+    TDeckProgress& progress = FDeck.Progress();
+    if (progress.NewCardsToday(FRules.Reverse, FOptions.NewCards).Left > 0)
+        return;
+    const std::vector<int> more = progress.MoreNewCards(FRules.Reverse).New;
+    if (more.empty() || !Desktop().Confirm(MoreNewCardsText(static_cast<int>(more.size()))))
+        return;
+    Run(&more);
+}
+
+void TExamSession::GradeCard(TExamGrade grade)
+{
+    FExam->GradeCard(grade);
+}
+
+TGradeLabels TExamSession::Labels() const
+{
+    return FRecorder->Labels(FExam->GetCard().DeckIndex);
 }
 
 void TExamSession::RepeatRetriedCards()
@@ -116,6 +140,7 @@ void TExamSession::Run(const std::vector<int>* selection)
     FRecorder.reset();
     std::unique_ptr<TExam> exam = Build(selection);
     FRecorder = FDeck.Progress().Watch(*exam, FRules.Reverse, FOptions.TargetRecall);
+    FGradeEach = FOptions.GradeEach;
     exam->Subscribe(*this);
     FFrontEnd.Listen(*exam);
     FExam = std::move(exam);

@@ -58,6 +58,14 @@ public:
     void Stop();
     bool IsRunning() const;
     bool HasRetriedCards() const { return !FRetriedCards.empty(); }
+    // Whether the running exam has the learner grade each card, as its options said at its
+    // start.
+    bool GradesEachCard() const { return IsRunning() && FGradeEach; }
+    // The grade chosen for the card whose answer shows.
+    void GradeCard(TExamGrade grade);
+    bool CanGradeCard() const { return GradesEachCard() && FExam->CanGradeCard(); }
+    // What each grade would give the current card, from its record before the grade.
+    TGradeLabels Labels() const;
 
     // The present exam, running or ended; null before the first and after a drop.
     TExam* GetExam() const { return FExam.get(); }
@@ -67,6 +75,8 @@ public:
 
 private:
     void Run(const std::vector<int>* selection);
+    // Once the day's new cards are used up, asks whether to learn the next few anyway.
+    void OfferMoreNewCards();
     std::unique_ptr<TExam> Build(const std::vector<int>* selection);
     void ExamEnded(const TExam& exam) override;
 
@@ -81,4 +91,5 @@ private:
     std::unique_ptr<TExam> FExam;
     TExamResult FResult;
     std::vector<int> FRetriedCards; // deck positions retried in the exam just ended
+    bool FGradeEach = false;        // as the running exam started
 };

@@ -89,6 +89,35 @@ TCommands ChoiceCommands(TFileHandler& file)
     return commands;
 }
 
+// "G&ood" and "Good: 9 days" make "G&ood: 9 days": the label keeps the caption's Alt letter.
+std::string CaptionWithLabel(const char* caption, const std::string& label)
+{
+    std::string name = caption;
+    std::erase(name, '&');
+    if (!label.starts_with(name))
+        return caption;
+    return caption + label.substr(name.size());
+}
+
+// Keys 1 to 4 give the grades once the answer shows.
+TCommands GradeCommands(TFileHandler& file)
+{
+    const auto grade = [&file](TCommand row, int number)
+    {
+        row.Execute = [&file, number] { file.GradeCard(number); };
+        row.Enabled = [&file] { return file.CanGradeCard(); };
+        row.Label = [&file, caption = row.Caption, number]
+        { return CaptionWithLabel(caption, file.GradeLabel(number)); };
+        return row;
+    };
+    return {
+        grade({"ExamGradeAgainAction", TR("A&gain"), TR("Again"), "1", ""}, 1),
+        grade({"ExamGradeHardAction", TR("Har&d"), TR("Hard"), "2", ""}, 2),
+        grade({"ExamGradeGoodAction", TR("G&ood"), TR("Good"), "3", ""}, 3),
+        grade({"ExamGradeEasyAction", TR("Eas&y"), TR("Easy"), "4", ""}, 4),
+    };
+}
+
 TCommands RuleCommands(TFileHandler& file)
 {
     const auto rules = [&file] { return file.GetExamRules(); };
@@ -128,7 +157,8 @@ TCommands RuleCommands(TFileHandler& file)
 TCommands FileCommands(TFileHandler& file, TMainView& view)
 {
     TCommands commands = DeckCommands(file);
-    for (TCommands more : {ExamCommands(file, view), ChoiceCommands(file), RuleCommands(file)})
+    for (TCommands more :
+         {ExamCommands(file, view), ChoiceCommands(file), GradeCommands(file), RuleCommands(file)})
         std::move(more.begin(), more.end(), std::back_inserter(commands));
     return commands;
 }

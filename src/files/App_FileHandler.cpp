@@ -249,6 +249,12 @@ void TFileHandler::Retry()
     Exam().RetryCard();
 }
 
+void TFileHandler::GradeCard(int grade)
+{
+    Guard(CanGradeCard() && grade >= 1 && grade <= TGradeLabels::Grades);
+    FExams.GradeCard(static_cast<TExamGrade>(grade));
+}
+
 void TFileHandler::Hint()
 {
     Guard(CanHint());
@@ -280,12 +286,14 @@ void TFileHandler::EditExamRules()
     dialog->Rules = FExams.GetRules();
     dialog->NewCards = FExams.GetOptions().NewCards;
     dialog->Ask = FExams.GetAsk();
+    dialog->GradeEachCard = FExams.GetOptions().GradeEach;
     if (!dialog->Execute())
         Abort();
     SetExamRules(dialog->Rules);
     SetAskOptions(dialog->Ask);
     TProgressOptions options = FExams.GetOptions();
     options.NewCards = dialog->NewCards;
+    options.GradeEach = dialog->GradeEachCard;
     SetProgressOptions(options);
 }
 

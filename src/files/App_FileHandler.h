@@ -94,6 +94,13 @@ public:
     void SetAskOptions(const TAskOptions& ask);
     bool CanSetAskOptions() { return !IsExamRunning(); }
 
+    // The grade chosen, 1 Again to 4 Easy, for the card whose answer shows, while the exam
+    // has the learner grade each card.
+    void GradeCard(int grade);
+    bool CanGradeCard() { return IsExamRunning() && FExams.CanGradeCard(); }
+    // What that grade would give the card ("Good: 9 days"); empty while it cannot be given.
+    std::string GradeLabel(int grade) const { return FPresentation.GradeLabel(grade); }
+
     const std::string& GetFileName() const { return FFileName; }
     const TExamRules& GetExamRules() const { return FExams.GetRules(); }
     const TProgressOptions& GetProgressOptions() const { return FExams.GetOptions(); }

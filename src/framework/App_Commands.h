@@ -35,6 +35,9 @@ struct TCommand
     std::function<bool()> Enabled;
     // Empty unless the command is a toggle; then whether it is ticked.
     std::function<bool()> Ticked;
+    // Empty unless the caption changes with the state; then the caption of the moment, read
+    // back with the queries.
+    std::function<std::string()> Label = {};
 };
 
 using TCommands = std::vector<TCommand>;

@@ -155,12 +155,44 @@ bool TDeckProgress::Adopt(std::optional<TTableRead> read)
 }
 
 // A table being read is waited for, not read again; the exam that follows drops the counts.
-TDueCards TDeckProgress::DueCards(bool reversed, int newCards)
+TDueCards TDeckProgress::DueCards(bool reversed, int newCardsPerDay)
+{
+    const TNewCardsToday today = NewCardsToday(reversed, newCardsPerDay);
+    if (!IsKept())
+        return {};
+    return Table(reversed).DueCards(TProgressRecord::NextDayStart(FClock()), today.Left);
+}
+
+TDueCards TDeckProgress::MoreNewCards(bool reversed, int count)
 {
     DropCount();
     if (!IsKept())
         return {};
-    return Table(reversed).DueCards(TProgressRecord::NextDayStart(FClock()), newCards);
+    // Nothing is due before the epoch: only the cards without a record are taken.
+    return {{}, Table(reversed).DueCards(-1, count).New};
+}
+
+TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
+{
+    DropCount();
+    TNewCardsToday today{std::max(perDay, 0), 0, std::max(perDay, 0), std::max(perDay, 0)};
+    if (!IsKept())
+        return today;
+    try
+    {
+        const std::int64_t now = FClock();
+        const TDueTable& table = Table(reversed);
+        today.Introduced = table.CountHeld(
+            *Keys(), FRecord->FirstReviewedSince(reversed, TProgressRecord::DayStart(now)));
+        today.Left = std::max(0, today.PerDay - today.Introduced);
+        const int unseen = table.Counts(TProgressRecord::NextDayStart(now)).New;
+        today.Tomorrow = std::min(today.PerDay, std::max(0, unseen - today.Left));
+    }
+    catch (const EError&)
+    {
+        // As Counts: a record that fails to read limits nothing beyond the limit itself.
+    }
+    return today;
 }
 
 std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)

@@ -21,8 +21,9 @@ struct TProgressOptions
 {
     bool Record = true;    // keep the record at all
     bool DueOnly = false;  // exams of what is due
-    int NewCards = 20;     // cards without a record an exam of what is due takes on
+    int NewCards = 20;     // cards without a record a learning day takes on, in each direction
     int TargetRecall = 90; // percent, 70 to 99
+    bool GradeEach = true; // the learner grades each card once its answer shows
 
     bool operator==(const TProgressOptions&) const = default;
 };
@@ -63,7 +64,12 @@ public:
     void Settle();
     // Decks with fewer cards are counted at once.
     int CountAtOnceBelow = 20000;
-    TDueCards DueCards(bool reversed, int newCards);
+    // Those due by the end of today, then the new cards the day has left of perDay.
+    TDueCards DueCards(bool reversed, int newCardsPerDay);
+    TNewCardsToday NewCardsToday(bool reversed, int perDay);
+    // The next cards without a record beyond the day's limit, when the learner asks for more.
+    static constexpr int MoreNewCardsCount = 10;
+    TDueCards MoreNewCards(bool reversed, int count = MoreNewCardsCount);
     // When the first of the deck's recorded cards falls due; none without any.
     std::optional<std::int64_t> NextDue(bool reversed);
     // Records the exam's reviews while the record is kept, and counts its result either way.

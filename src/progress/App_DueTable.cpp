@@ -56,11 +56,26 @@ std::optional<std::int64_t> TDueTable::NextDue() const
 
 void TDueTable::Set(std::span<const TCardKey> keys, const TCardKey& key, std::int64_t due)
 {
-    const auto keyAt = [keys](int position) -> const TCardKey&
-    { return keys[static_cast<std::size_t>(position)]; };
-    auto position = std::lower_bound(FByKey.begin(), FByKey.end(), key,
-                                     [&keyAt](int position, const TCardKey& sought)
-                                     { return keyAt(position) < sought; });
-    for (; position != FByKey.end() && keyAt(*position) == key; ++position)
+    for (auto position = Find(keys, key);
+         position != FByKey.end() && keys[static_cast<std::size_t>(*position)] == key; ++position)
         FDue[static_cast<std::size_t>(*position)] = due;
+}
+
+int TDueTable::CountHeld(std::span<const TCardKey> keys, std::span<const TCardKey> sought) const
+{
+    return static_cast<int>(std::count_if(sought.begin(), sought.end(),
+                                          [&](const TCardKey& key)
+                                          {
+                                              const auto found = Find(keys, key);
+                                              return found != FByKey.end() &&
+                                                     keys[static_cast<std::size_t>(*found)] == key;
+                                          }));
+}
+
+std::vector<int>::const_iterator TDueTable::Find(std::span<const TCardKey> keys,
+                                                 const TCardKey& key) const
+{
+    return std::lower_bound(FByKey.begin(), FByKey.end(), key,
+                            [keys](int position, const TCardKey& sought)
+                            { return keys[static_cast<std::size_t>(position)] < sought; });
 }

@@ -21,6 +21,16 @@ struct TProgressCounts
     int New = 0;
 };
 
+// The deck's cards without a record in one direction, against the new cards a learning day
+// (04:00 to 04:00) may take on. A card counts as taken on the day it was first reviewed.
+struct TNewCardsToday
+{
+    int PerDay = 0;     // the limit
+    int Introduced = 0; // cards first reviewed today
+    int Left = 0;       // what today may still take on
+    int Tomorrow = 0;   // what tomorrow brings once today's are taken
+};
+
 // When each card of a deck falls due in one direction, by deck position, as read from the
 // record in one pass. An exam of what is due and the counts are chosen from it without going
 // back to the record; a review mends it one key at a time.
@@ -44,8 +54,14 @@ public:
     std::optional<std::int64_t> NextDue() const;
     // Every card with this key, twins included, now falls due then.
     void Set(std::span<const TCardKey> keys, const TCardKey& key, std::int64_t due);
+    // How many of the distinct keys given the deck holds; keys are the deck's own.
+    int CountHeld(std::span<const TCardKey> keys, std::span<const TCardKey> sought) const;
 
 private:
+    // The first of the deck positions in key order that hold the key, or the end.
+    std::vector<int>::const_iterator Find(std::span<const TCardKey> keys,
+                                          const TCardKey& key) const;
+
     bool FReversed;
     std::vector<std::int64_t> FDue;
     std::vector<int> FByKey;

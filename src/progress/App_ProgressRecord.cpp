@@ -539,9 +539,37 @@ std::string TProgressRecord::FaultMessage(const std::string& sentence, const std
     return sentence + "\n" + fileName + ": " + line;
 }
 
+// Only the day's reviews are read (the review ids are their times); a card whose state counts
+// no more reviews than the day gave it had its first that day.
+std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::int64_t since) const
+{
+    TSqliteStatement rows(FDatabase->Handle(),
+                          "SELECT r.key FROM review r JOIN card c"
+                          " ON c.key = r.key AND c.reversed = r.reversed"
+                          " WHERE r.id >= ? AND r.reversed = ?"
+                          " GROUP BY r.key HAVING COUNT(*) >= MAX(c.reps) ORDER BY r.key");
+    rows.Bind(1, since).Bind(2, Flag(reversed));
+    std::vector<TCardKey> keys;
+    while (rows.Step())
+    {
+        const auto blob = rows.Blob(0);
+        TCardKey key{};
+        if (blob.size() != key.size())
+            continue;
+        std::copy(blob.begin(), blob.end(), key.begin());
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 int TProgressRecord::DayNumber(std::int64_t time)
 {
     return static_cast<int>(RecordDay(time).toJulianDay());
+}
+
+std::int64_t TProgressRecord::DayStart(std::int64_t time)
+{
+    return QDateTime(RecordDay(time), QTime(4, 0)).toMSecsSinceEpoch();
 }
 
 std::int64_t TProgressRecord::NextDayStart(std::int64_t time)

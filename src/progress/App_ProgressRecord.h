@@ -132,6 +132,9 @@ public:
     // The memory model's parameters kept in the record; the defaults when none are kept or
     // they cannot be read.
     TFsrsWeights Weights() const;
+    // The keys, in key order, of the cards in that direction whose every review, and so their
+    // first, came at or after the time given: the cards a day introduced when given its start.
+    std::vector<TCardKey> FirstReviewedSince(bool reversed, std::int64_t since) const;
 
     // Grades the card now, schedules it and commits the review. Raises EProgressError.
     TRecordedReview Review(const TCardKey& key, bool reversed, TGrade grade, std::int64_t now,
@@ -180,6 +183,8 @@ public:
 
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
+    // When the day holding the time started.
+    static std::int64_t DayStart(std::int64_t time);
     // When the day after the one holding the time starts.
     static std::int64_t NextDayStart(std::int64_t time);
     static bool IsUsable(const TCardState& state);

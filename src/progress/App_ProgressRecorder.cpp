@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <set>
 
 namespace
 {
@@ -69,30 +70,53 @@ TExamResult TProgressRecorder::Result() const
 {
     TExamResult result;
     result.Time = FClock() - FStartedAt;
-    std::map<int, const TLeft*> first;
-    std::map<int, std::int64_t> due;
+    const std::int64_t now = FClock();
+    TRecordTally tally([now](std::int64_t due) { return DueDayFrom(now, due); });
+    std::set<int> answered;
     for (const TLeft& left : FLeft)
     {
         if (left.Grade == TExamGrade::None)
             continue;
-        first.try_emplace(left.DeckIndex, &left);
+        const bool again = left.Grade == TExamGrade::Again;
+        const bool first = answered.insert(left.DeckIndex).second;
+        std::optional<std::int64_t> due;
         if (const auto recorded = left.Review ? FQueue->Recorded(*left.Review) : std::nullopt)
-            due[left.DeckIndex] = recorded->After.Due;
-        if (left.Grade == TExamGrade::Again &&
-            std::find(result.RetriedCards.begin(), result.RetriedCards.end(), left.DeckIndex) ==
-                result.RetriedCards.end())
+            due = recorded->After.Due;
+        tally.Add(KeyOf(left.DeckIndex), first ? static_cast<int>(left.Grade) : 0, again, due);
+        if (again && std::find(result.RetriedCards.begin(), result.RetriedCards.end(),
+                               left.DeckIndex) == result.RetriedCards.end())
             result.RetriedCards.push_back(left.DeckIndex);
     }
-    result.Answered = static_cast<int>(first.size());
-    for (const auto& [index, left] : first)
-    {
-        result.KnownAtOnce += left->Grade == TExamGrade::Good ? 1 : 0;
-        result.WithHint += left->Grade == TExamGrade::Hard ? 1 : 0;
-        result.Retried += left->Grade == TExamGrade::Again ? 1 : 0;
-    }
-    for (const auto& [index, time] : due)
-        result.Due.push_back(time);
+    result.CardsAnswered = static_cast<int>(answered.size());
+    result.Counts = tally.Counts();
+    result.NextDue = tally.FirstDue();
     return result;
+}
+
+TCardKey TProgressRecorder::KeyOf(int deckIndex) const
+{
+    if (FKeys.valid())
+        return (*FKeys.get())[static_cast<std::size_t>(deckIndex)];
+    TCardKey key{};
+    std::memcpy(key.data(), &deckIndex, sizeof deckIndex);
+    return key;
+}
+
+TGradeLabels TProgressRecorder::Labels(int deckIndex) const
+{
+    std::optional<TCardState> state;
+    if (FQueue)
+    {
+        try
+        {
+            state = FQueue->GetRecord().State(KeyOf(deckIndex), FReversed);
+        }
+        catch (const EError&)
+        {
+            // Said once by the review that fails next; the labels are those of a new card.
+        }
+    }
+    return TGradeLabels(state, FClock(), FFsrs);
 }
 
 bool TProgressRecorder::HasReviews() const
@@ -103,30 +127,55 @@ bool TProgressRecorder::HasReviews() const
 
 std::vector<std::string> ExamResultLines(const TExamResult& result, std::int64_t now)
 {
+    const TRecordCounts& counts = result.Counts;
     std::vector<std::string> lines = {
-        Format("%d cards answered: %d known at once, %d retried, %d with a hint.", result.Answered,
-               result.KnownAtOnce, result.Retried, result.WithHint),
-        "Time taken: " + Clock(result.Time) + "."};
-    if (result.Due.empty())
+        Format("%d cards answered: %d Again, %d Hard, %d Good, %d Easy.", counts.Cards,
+               counts.Again, counts.Hard, counts.Good, counts.Easy)};
+    if (counts.Cards < result.CardsAnswered)
+        lines.push_back(Format("Cards with the same question share one record and count once "
+                               "(%d cards, %d records).",
+                               result.CardsAnswered, counts.Cards));
+    lines.push_back("Time taken: " + Clock(result.Time) + ".");
+    if (!result.NextDue)
         return lines;
-    int tomorrow = 0;
-    int week = 0;
-    for (const std::int64_t due : result.Due)
-    {
-        tomorrow += DaysFrom(now, due) <= 1 ? 1 : 0;
-        week += DaysFrom(now, due) <= 7 ? 1 : 0;
-    }
-    if (week > 0)
-        lines.push_back(Format("Next: %d cards tomorrow, %d within a week.", tomorrow, week));
+    if (counts.DueWeek > 0)
+        lines.push_back(Format("Next: %d cards tomorrow, %d within a week.", counts.DueTomorrow,
+                               counts.DueWeek));
     else
-        lines.push_back(
-            "Next: " + DueText(*std::min_element(result.Due.begin(), result.Due.end()), now) + ".");
+        lines.push_back("Next: " + DueText(*result.NextDue, now) + ".");
     return lines;
+}
+
+int DueDayFrom(std::int64_t now, std::int64_t due)
+{
+    return std::max(0, DaysFrom(now, due - 1));
 }
 
 std::string ProgressCountsLine(const TProgressCounts& counts)
 {
     return Format("%d cards due today, %d new.", counts.Due, counts.New);
+}
+
+std::string NewCardsLine(const TNewCardsToday& today)
+{
+    return Format("New cards today: %d of %d left.", today.Left, today.PerDay);
+}
+
+std::string NothingDueText(std::optional<std::int64_t> next, std::int64_t now,
+                           const TNewCardsToday& today)
+{
+    std::string text = "No card is due now.";
+    if (next)
+        text += " The next one is due " + DueText(*next, now) + ".";
+    if (today.Left == 0 && today.PerDay > 0)
+        text += Format(" Today's %d new cards are used up; %d come tomorrow.", today.PerDay,
+                       today.Tomorrow);
+    return text;
+}
+
+std::string MoreNewCardsText(int count)
+{
+    return Format("More new cards today learns the next %d.", count);
 }
 
 std::string DueText(std::int64_t due, std::int64_t now)

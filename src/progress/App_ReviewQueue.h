@@ -64,6 +64,8 @@ public:
     std::optional<TRecordedReview> Recorded(TTicket ticket) const;
     // How many writes wait.
     std::size_t Waiting() const { return FWaiting.size(); }
+    // The record written to, for reading a card's state.
+    const TProgressRecord& GetRecord() const { return *FRecord; }
     // Tries to write what waits, in order; true when nothing waits any more.
     bool WriteWaiting();
 

@@ -2,6 +2,7 @@
 
 #include "App_LearningDays.h"
 #include "App_ProgressRecord.h"
+#include "App_RecordTally.h"
 
 #include <algorithm>
 
@@ -30,38 +31,47 @@ TProgressStatistics::TProgressStatistics(const TProgressInput& input)
     const TLearningDays days(input.Now, input.Zone);
     FToday = days.GetToday();
     std::vector<THardCard> reviewed;
+    TRecordTally tally([&days](std::int64_t due) { return DueDay(due, days); });
     for (std::size_t index = 0; index < input.DeckKeys.size(); ++index)
     {
         const auto& row = index < input.States.size() ? input.States[index] : std::nullopt;
         const TCardStateRow* state = row && IsUsable(*row) ? &*row : nullptr;
+        ++FCounts.Cards;
+        if (!tally.Add(input.DeckKeys[index], 0, state && state->Lapses > 0,
+                       state ? std::optional(state->Due) : std::nullopt))
+            continue;
         CountCard(state, days, input);
         // A card never forgotten is not hard, however its difficulty stands.
         if (state && state->Lapses > 0)
             reviewed.push_back({static_cast<int>(index), state->Lapses, state->Difficulty,
                                 state->LastReview, state->Due});
     }
+    const TRecordCounts records = tally.Counts();
+    FCounts.Records = records.Cards;
+    FCounts.DueToday = records.DueToday;
+    FCounts.DueWeek = records.DueWeek;
+    FCounts.Lapsed = records.Again;
     CountReviews(input, days);
     PickHardest(reviewed, input.DeckKeys);
+}
+
+int TProgressStatistics::DueDay(std::int64_t due, const TLearningDays& days)
+{
+    // The exam takes what is due up to and including the next 04:00. Beyond the forecast no
+    // day needs telling apart.
+    return due > days.DayStart(ForecastDays) ? ForecastDays : std::max(0, days.DayOf(due - 1));
 }
 
 void TProgressStatistics::CountCard(const TCardStateRow* state, const TLearningDays& days,
                                     const TProgressInput& input)
 {
-    ++FCounts.Cards;
     if (!state)
     {
         ++FCounts.New;
         return;
     }
     ++(state->Stability < KnownStability ? FCounts.Learning : FCounts.Known);
-    FCounts.Lapsed += state->Lapses > 0;
-    // The exam takes what is due up to and including the next 04:00. Beyond the forecast no
-    // day needs telling apart.
-    const int dueDay = state->Due > days.DayStart(ForecastDays)
-                           ? ForecastDays
-                           : std::max(0, days.DayOf(state->Due - 1));
-    FCounts.DueToday += dueDay == 0;
-    FCounts.DueWeek += dueDay < 7;
+    const int dueDay = DueDay(state->Due, days);
     if (dueDay < ForecastDays)
         ++FForecast[static_cast<std::size_t>(dueDay)];
     ++FStability[static_cast<std::size_t>(StabilityClass(state->Stability))];

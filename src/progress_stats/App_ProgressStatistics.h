@@ -31,6 +31,8 @@ struct TProgressInput
     std::function<double(const TCardStateRow& state, double elapsedDays)> Recall;
 };
 
+// Cards that share a key (the same question in the same deck) share one record: beyond Cards,
+// each counts once, as the exam's result lines count them (TRecordTally).
 struct TDeckCounts
 {
     int Cards = 0;
@@ -40,6 +42,7 @@ struct TDeckCounts
     int DueToday = 0; // due by the next 04:00
     int DueWeek = 0;  // due by the 04:00 seven days on
     int Lapsed = 0;   // retried at least once
+    int Records = 0;  // distinct keys
 };
 
 struct TRecallRate
@@ -100,6 +103,8 @@ public:
 private:
     void CountCard(const TCardStateRow* state, const TLearningDays& days,
                    const TProgressInput& input);
+    // The learning day of a due time, as the exam takes it; ForecastDays beyond the forecast.
+    static int DueDay(std::int64_t due, const TLearningDays& days);
     void CountReviews(const TProgressInput& input, const TLearningDays& days);
     void PickHardest(std::vector<THardCard>& reviewed, const std::vector<TCardKey>& keys);
 

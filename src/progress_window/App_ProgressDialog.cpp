@@ -79,8 +79,14 @@ QStringList CountTexts(const TProgressStatistics& statistics, double targetRecal
     const TDeckCounts& counts = statistics.Counts();
     const TRecallRate& recall = statistics.TrueRecall();
     const QString target = QStringLiteral(" (target %1)").arg(Percent(targetRecall));
+    // Twins count once below, as in the exam's result lines; the first line says so.
+    const QString twins =
+        counts.Records < counts.Cards
+            ? QStringLiteral(" (%1 records: cards with the same question share one and count once)")
+                  .arg(counts.Records)
+            : QString();
     return {
-        QStringLiteral("Cards in the deck: %1").arg(counts.Cards),
+        QStringLiteral("Cards in the deck: %1").arg(counts.Cards) + twins,
         QStringLiteral("New (no record): %1").arg(counts.New),
         QStringLiteral("Learning (memory strength under 21 days): %1").arg(counts.Learning),
         QStringLiteral("Known (21 days or more): %1").arg(counts.Known),

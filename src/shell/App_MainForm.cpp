@@ -226,6 +226,8 @@ void TAppMainForm::CreateActions(TCommands commands)
         action->setToolTip(tr(command.Hint));
         action->setShortcut(QKeySequence(command.Shortcut));
         action->setCheckable(bool(command.Ticked));
+        // A held key acts once: no command of the window runs again while its key is down.
+        action->setAutoRepeat(false);
         if (*command.Image != '\0')
             action->setIcon(QIcon(command.Image));
         if (*command.Caption != '\0')
@@ -250,6 +252,19 @@ void TAppMainForm::CreateExamButtons()
         action->setIconText(action->text());
         button->setDefaultAction(action);
         button->installEventFilter(this);
+    }
+    // The grades show only while they can be given: once the answer shows.
+    const std::pair<QToolButton*, const char*> grades[] = {
+        {FUi->AgainButton, "ExamGradeAgainAction"},
+        {FUi->HardButton, "ExamGradeHardAction"},
+        {FUi->GoodButton, "ExamGradeGoodAction"},
+        {FUi->EasyButton, "ExamGradeEasyAction"}};
+    for (auto [button, name] : grades)
+    {
+        QAction* action = Action(name);
+        button->setDefaultAction(action);
+        button->installEventFilter(this);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setVisible);
     }
     FUi->MessageArea->installEventFilter(this);
 }
@@ -433,10 +448,20 @@ void TAppMainForm::UpdateAllActions()
 {
     for (const TBoundAction& bound : FActions)
     {
+        if (bound.Command.Label)
+            SetLabel(*bound.Action, bound.Command.Label());
         bound.Action->setEnabled(bound.Command.Enabled());
         if (bound.Command.Ticked)
             bound.Action->setChecked(bound.Command.Ticked());
     }
+}
+
+// A button shows the label on two lines so that the column stays narrow.
+void TAppMainForm::SetLabel(QAction& action, const std::string& label)
+{
+    const QString text = QString::fromStdString(label);
+    action.setText(text);
+    action.setIconText(QString(text).replace(QStringLiteral(": "), QStringLiteral("\n")));
 }
 
 void TAppMainForm::ExecuteAction(const std::string& name)

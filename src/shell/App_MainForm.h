@@ -101,6 +101,7 @@ private:
     void CreateExamButtons();
     // The answer line and the four choices under the messages, sent through their commands.
     void ConnectAskPanel();
+    static void SetLabel(QAction& action, const std::string& label);
     // Space or Enter in the message area or on Proceed: the key that goes on.
     bool IsProceedKey(QObject* watched, QEvent* event) const;
     void CreateMenus();

@@ -47,7 +47,8 @@ struct TGradedExam : TExamSubscriber
         Add("<" + card.GetQuestion().Text.ToString());
     }
 
-    // Runs the commands separated by blanks; "Wait" lets 5 s pass, "Think" 700 ms.
+    // Runs the commands separated by blanks; "Wait" lets 5 s pass, "Think" 700 ms; "G1" to
+    // "G4" grade the card, and a grade refused is logged as "!".
     std::string Run(const std::string& commands)
     {
         std::istringstream words(commands);
@@ -67,6 +68,8 @@ struct TGradedExam : TExamSubscriber
                 Exam.MoveToPreviousCard();
             else if (command == "Next")
                 Exam.MoveToNextCard();
+            else if (command.starts_with("G"))
+                Grade(command[1] - '0');
             else if (command == "Think")
                 Clock.Advance(700);
             else
@@ -76,6 +79,14 @@ struct TGradedExam : TExamSubscriber
     }
 
 private:
+    void Grade(int grade)
+    {
+        if (Exam.CanGradeCard())
+            Exam.GradeCard(static_cast<TExamGrade>(grade));
+        else
+            Add("!");
+    }
+
     void Add(const std::string& entry) { Log += (Log.empty() ? "" : " ") + entry; }
 };
 
@@ -130,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
         TGradeCase{"TimeUpWithoutChargeMovesOnKnown",
                    [](TExamRules& r) { r.LimitTime = true, r.TimeLimit = 20; },
                    "Start Wait Proceed Proceed", "Q1=3t"},
+        TGradeCase{"EachGradeChosenAfterTheAnswer", [](TExamRules&) {},
+                   "Start Proceed G4 Proceed G3 Proceed G2", "Q1=4 Q2=3 Q3=2"},
+        TGradeCase{"AgainChosenRetriesTheCard", [](TExamRules&) {},
+                   "Start Proceed G1 Proceed G3 Proceed G2", "Q1=1r Q2=3 Q1=2"},
+        TGradeCase{"AGradeAfterTheHintIsTheOneChosen", [](TExamRules&) {}, "Start Hint Proceed G4",
+                   "Q1=4"},
+        TGradeCase{"NoGradeBeforeTheAnswerOrAfterTheEnd", [](TExamRules&) {},
+                   "G3 Start G3 Hint G3 Proceed G3 Proceed G3 Proceed G3 G3 Proceed G3",
+                   "! ! ! Q1=3 Q2=3 Q3=3 ! !"},
+        TGradeCase{"BackUndoesAnEasy", [](TExamRules&) {}, "Start Proceed G4 Back Proceed G2",
+                   "Q1=4 <Q1 Q1=2"},
         TGradeCase{"RetryWithANegativeIntervalLeavesNoCard",
                    [](TExamRules& r) { r.RetryInterval = -1; }, "Start Proceed Next", "Q1=0"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -64,15 +64,15 @@ TEST(ProgressRecorder, RecordsEachGradedCardAndCountsTheResult)
     EXPECT_EQ(reviews[3].ElapsedDays, 0);
 
     const TExamResult result = drill.Recorder.Result();
-    EXPECT_EQ(result.Answered, 3);
-    EXPECT_EQ(result.KnownAtOnce, 1);
-    EXPECT_EQ(result.WithHint, 1);
-    EXPECT_EQ(result.Retried, 1);
+    EXPECT_EQ(result.Counts.Cards, 3);
+    EXPECT_EQ(result.Counts.Good, 1);
+    EXPECT_EQ(result.Counts.Hard, 1);
+    EXPECT_EQ(result.Counts.Again, 1);
     EXPECT_EQ(result.RetriedCards, (std::vector<int>{1}));
     EXPECT_EQ(result.Time, 65000);
     const auto lines = ExamResultLines(result, drill.Now);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "3 cards answered: 1 known at once, 1 retried, 1 with a hint.");
+    EXPECT_EQ(lines[0], "3 cards answered: 1 Again, 1 Hard, 1 Good, 0 Easy.");
     EXPECT_EQ(lines[1], "Time taken: 1:05.");
     EXPECT_EQ(lines[2].rfind("Next: ", 0), 0u);
 }
@@ -91,8 +91,8 @@ TEST(ProgressRecorder, GoBackTakesBackTheReviewAndTheResultForgetsIt)
     EXPECT_FALSE(drill.Recorder.HasReviews());
     drill.Exam.Proceed();
     drill.Exam.RetryCard(); // Q1 Again this time
-    EXPECT_EQ(drill.Recorder.Result().Retried, 1);
-    EXPECT_EQ(drill.Recorder.Result().KnownAtOnce, 0);
+    EXPECT_EQ(drill.Recorder.Result().Counts.Again, 1);
+    EXPECT_EQ(drill.Recorder.Result().Counts.Good, 0);
 }
 
 TEST(ProgressRecorder, WithoutARecordItOnlyCounts)
@@ -105,7 +105,7 @@ TEST(ProgressRecorder, WithoutARecordItOnlyCounts)
     drill.Exam.Proceed();
     drill.Exam.Proceed();
     EXPECT_TRUE(drill.Reviews().empty());
-    EXPECT_EQ(counting.Result().Answered, 1);
+    EXPECT_EQ(counting.Result().Counts.Cards, 1);
     EXPECT_EQ(ExamResultLines(counting.Result(), Noon).size(), 2u) << "no schedule to tell";
 }
 } // namespace

@@ -141,15 +141,27 @@ TEST(ProgressStatisticsTest, ForecastStabilityClassesAndHardestCards)
     EXPECT_EQ(hardest, (std::vector<int>{4, 0}));
 }
 
-TEST(ProgressStatisticsTest, TwinCardsCountTwiceButAreOneHardCard)
+// Twins share one record: the deck has one card more, its figures one record as before.
+TEST(ProgressStatisticsTest, TwinCardsAreOneRecordAndOneHardCard)
 {
     TProgressInput input = Deck(At(3, 10, 10), false);
+    const TDeckCounts before = TProgressStatistics(input).Counts();
     input.DeckKeys.push_back(Key(5));
     input.States.push_back(input.States[4]);
+    input.DeckKeys.push_back(Key(7)); // a twin of a card without a record
+    input.States.push_back(std::nullopt);
     const TProgressStatistics statistics(input);
-    EXPECT_EQ(statistics.Counts().Cards, 9);
-    EXPECT_EQ(statistics.Counts().Lapsed, 3);
-    EXPECT_EQ(statistics.Hardest().size(), 2u);
+    const TDeckCounts& counts = statistics.Counts();
+    EXPECT_EQ(counts.Cards, before.Cards + 2);
+    EXPECT_EQ(counts.Records, before.Records);
+    EXPECT_EQ(before.Records, before.Cards);
+    EXPECT_EQ(counts.New, before.New);
+    EXPECT_EQ(counts.Known, before.Known);
+    EXPECT_EQ(counts.DueWeek, before.DueWeek);
+    EXPECT_EQ(counts.Lapsed, before.Lapsed);
+    EXPECT_EQ(Sum(statistics.Forecast()),
+              Sum(TProgressStatistics(Deck(At(3, 10, 10), false)).Forecast()));
+    EXPECT_EQ(statistics.Hardest().size(), 3u); // the lapsed cards and the twin of one
 }
 
 TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)

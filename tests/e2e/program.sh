@@ -60,9 +60,9 @@ fail() {
 }
 
 # Runs the command every tenth of a second until it succeeds; false when it has not within
-# half a minute (a sanitizer build on a busy machine is slow).
+# half a minute (a sanitizer build on a busy machine is slow), or wait_seconds when set.
 wait_until() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + ${wait_seconds:-30}))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1

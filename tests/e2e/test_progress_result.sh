@@ -29,7 +29,7 @@ messages="$(read_text Messages)"
 lines() { printf '%s\n' "$messages" | tr -d '\r' | sed -n "$1"; }
 [ "$(lines 1p)" = "Done." ] || fail "the first line is '$(lines 1p)'"
 [ "$(lines 2p)" = "" ] || fail "no blank line after Done.: '$messages'"
-[ "$(lines 3p)" = "2 cards answered: 1 known at once, 1 retried, 0 with a hint." ] ||
+[ "$(lines 3p)" = "2 cards answered: 1 Again, 0 Hard, 1 Good, 0 Easy." ] ||
   fail "the result reads '$messages'"
 [[ "$(lines 4p)" == "Time taken: "*"." ]] || fail "no time taken: '$messages'"
 [[ "$(lines 5p)" == "Next: "*"tomorrow"* ]] || fail "no next reviews: '$messages'"

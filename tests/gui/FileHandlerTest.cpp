@@ -265,8 +265,12 @@ void RunCommand(TFileHandler& handler, const std::string& command)
         FAIL() << "unknown command " << command;
 }
 
+// Without grading each card, every text is as it always was.
 TEST_F(FileHandlerTest, AFullDrillShowsEveryText)
 {
+    TProgressOptions options = Handler.GetProgressOptions();
+    options.GradeEach = false;
+    Handler.SetProgressOptions(options);
     SetRule(&TExamRules::RetryInterval, 1);
     Handler.OpenFile(Deck());
     const TDrillStep steps[] = {
@@ -284,7 +288,7 @@ TEST_F(FileHandlerTest, AFullDrillShowsEveryText)
         {"proceed", "Q. Poland\r\n\r\nA. Warsaw\r\n", "Card 3 of 3"},
         {"proceed", "No more cards.\r\n", "Proceed to end the exam"},
         {"proceed",
-         "Done.\r\n\r\n2 cards answered: 1 known at once, 1 retried, 0 with a hint.\r\n"
+         "Done.\r\n\r\n2 cards answered: 1 Again, 0 Hard, 1 Good, 0 Easy.\r\n"
          "Time taken: 0:00.\r\nNext: 1 cards tomorrow, 2 within a week.\r\n"
          "0 cards due today, 1 new.\r\n",
          "Ready to start an exam"},
@@ -379,7 +383,8 @@ TEST_F(FileHandlerTest, SettingsAreReadWithTheCurrentValuesAsDefaults)
               "[FileHandler.ExamRules]\r\nShuffle=0\r\nReverse=1\r\nAutoHint=0\r\n"
               "AutoAnswer=0\r\nLimitTime=0\r\nTimeLimit=3000\r\nChargeRetry=1\r\n"
               "RetryInterval=4\r\n\r\n[FileHandler.OpenDialog]\r\nFilterIndex=2\r\n"
-              "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nNewCards=20\r\n"
+              "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nGradeEachCard=1\r\n"
+              "NewCards=20\r\n"
               "TargetRecall=90\r\n\r\n"
               "[FileHandler.AskOptions]\r\nAsk=Show\r\nReadAloud=0\r\nIgnoreCase=1\r\n"
               "IgnoreAccents=0\r\nIgnorePunctuation=1\r\n\r\n");
