@@ -161,7 +161,7 @@ TEST(ProgressStatisticsTest, TwinCardsAreOneRecordAndOneHardCard)
     EXPECT_EQ(counts.Lapsed, before.Lapsed);
     EXPECT_EQ(Sum(statistics.Forecast()),
               Sum(TProgressStatistics(Deck(At(3, 10, 10), false)).Forecast()));
-    EXPECT_EQ(statistics.Hardest().size(), 3u); // the lapsed cards and the twin of one
+    EXPECT_EQ(statistics.Hardest().size(), 2u); // the lapsed cards, a twin one with its record
 }
 
 TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)

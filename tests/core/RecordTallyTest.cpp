@@ -4,6 +4,7 @@
 
 #include "App_ProgressReader.h"
 #include "App_ProgressRecorder.h"
+#include "App_ReviewQueue.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ struct TTwinsDrill
                    rules.RetryInterval = 2; // the twin comes back after Q3 and Q4
                    return rules;
                }()};
-    TProgressRecorder Recorder{Record, Keys,    "/decks/d.txt",
-                               false,  TFsrs(), [this] { return Now; }};
+    std::shared_ptr<TReviewQueue> Queue = std::make_shared<TReviewQueue>(Record);
+    TProgressRecorder Recorder{Queue, Keys, "/decks/d.txt", false, TFsrs(), [this] { return Now; }};
 
     TTwinsDrill() { Recorder.Watch(Exam); }
 };
