@@ -179,3 +179,10 @@ void TFileHistory::CheckIndex(int index) const
     if (index < 0 || index >= GetCount())
         throw EListError("The list index is out of bounds (" + std::to_string(index) + ").");
 }
+
+std::string TFileHistory::LastFolder() const
+{
+    if (GetCount() == 0)
+        return std::string();
+    return (std::filesystem::path(GetItem(0)).parent_path() / "").string();
+}

@@ -30,6 +30,8 @@ public:
 
     std::string GetItem(int index) const;
     int GetCount() const;
+    // The folder of the most recent deck, ending in a separator; empty while the list is.
+    std::string LastFolder() const;
     // Drops entries from the end until the given number remain.
     void SetCount(int count);
     int GetLimit() const { return FLimit; }

@@ -91,10 +91,7 @@ void TFileHandler::Open()
     Guard(CanOpen());
     // In the folder of the deck opened last, not wherever an earlier dialog was left.
     FFileHistory->Load();
-    FOpenDialog.FileName.clear();
-    if (FFileHistory->GetCount() > 0)
-        FOpenDialog.FileName =
-            (std::filesystem::path(FFileHistory->GetItem(0)).parent_path() / "").string();
+    FOpenDialog.FileName = FFileHistory->LastFolder();
     if (!Desktop().ExecuteOpenDialog(FOpenDialog))
         Abort();
     OpenFile(FOpenDialog.FileName);

@@ -447,8 +447,8 @@ bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
     std::error_code logError;
     const bool logEmpty =
         !walGone && std::filesystem::file_size(FFileName + "-wal", logError) == 0 && !logError;
-    const bool cutShort = error || size < MinimumFileSize ||
-                          (logEmpty && size < SizeInHeader(FFileName));
+    const bool cutShort =
+        error || size < MinimumFileSize || (logEmpty && size < SizeInHeader(FFileName));
     if (walGone)
         SetAside("lost its write-ahead log while the program ran");
     else if (cutShort || (afterFault && !PassesCheck()))

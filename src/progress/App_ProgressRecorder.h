@@ -5,8 +5,8 @@
 #include "App_Fsrs.h"
 #include "App_GradeLabels.h"
 #include "App_ProgressRecord.h"
-#include "App_ReviewQueue.h"
 #include "App_RecordTally.h"
+#include "App_ReviewQueue.h"
 
 #include <cstdint>
 #include <functional>

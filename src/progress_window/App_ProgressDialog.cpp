@@ -174,7 +174,8 @@ void TAppProgressDialog::CreateControls()
             FTabCycle.push_back(FCharts[page]);
         FTabCycle.push_back(FTables[page]);
     }
-    FTabCycle.insert(FTabCycle.end(), {FExportButton, FForgetButton, FOptimizeButton, FCloseButton});
+    FTabCycle.insert(FTabCycle.end(),
+                     {FExportButton, FForgetButton, FOptimizeButton, FCloseButton});
 }
 
 bool TAppProgressDialog::focusNextPrevChild(bool next)

@@ -186,8 +186,7 @@ TEST_F(TRecordFixture, ReviewsByDirectionAndTimeOutliveForgetting)
     EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
     std::filesystem::remove(FileName);
     EXPECT_EQ(ErrorMessageOf<EProgressError>([&] { record.Forget(keys); }),
-              "The program could not forget the progress.\n" + FileName +
-                  ": The file is missing.");
+              "The program could not forget the progress.\n" + FileName + ": The file is missing.");
 }
 
 TEST_F(TRecordFixture, DueCardsMostOverdueFirstThenNewOnesInDeckOrder)
