@@ -1,7 +1,6 @@
 #include "App_CommandLine.h"
 #include "App_ErrorBox.h"
 #include "App_ImportOption.h"
-#include "App_KeyFilter.h"
 #include "App_MainForm.h"
 #include "App_OptimizeOption.h"
 #include "App_Product.h"
@@ -59,7 +58,6 @@ int main(int argc, char* argv[])
         QApplication::setWindowIcon(QIcon(":/images/orvanta.svg"));
         const std::vector<std::string> files = CommandLineFiles(commandLine.GetFiles());
         auto form = std::make_unique<TAppMainForm>();
-        const TKeyFilter keyFilter(*form);
         form->SetCommandLine(files);
         RandSeed(TimeOfDayMilliseconds());
         // A Settings.ini that cannot be used must not lock the user out: its error shows once

@@ -128,7 +128,9 @@ Answer.Text=Dos
 Question.Text=Three
 Answer.Text=Tres
 DECK
-printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=1\r\n\r\n' >Settings.ini
+classic='[FileHandler.Progress]\r\nGradeEachCard=0\r\n\r\n'
+# The drill as it was: grading each card is heard in test_grade_each_card.sh.
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=1\r\n\r\n%b' "$classic" >Settings.ini
 
 start_desktop_session || fail "the accessibility bus did not start"
 start_orca "$work/orca.log"
@@ -152,7 +154,7 @@ check_heard
 kill "$pid"
 wait "$pid" || true
 pid=""
-printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nLimitTime=1\r\nTimeLimit=1000\r\n\r\n' >Settings.ini
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nLimitTime=1\r\nTimeLimit=1000\r\n\r\n%b' "$classic" >Settings.ini
 open_deck
 hear F2 "Q. One Card 1 of 3"
 hear wait "Time is up!"
@@ -166,7 +168,7 @@ check_heard
 kill "$pid"
 wait "$pid" || true
 pid=""
-printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\n\r\n' >Settings.ini
+printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\n\r\n%b' "$classic" >Settings.ini
 # A third window of the session is not always presented again; the deck's information is.
 key=""
 start_program "$work/Numbers.txt"

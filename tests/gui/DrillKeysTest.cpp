@@ -1,6 +1,5 @@
 // One key goes on through a drill: Space and Enter where the user's focus is after F2.
 #include "App_FileHandler.h"
-#include "App_KeyFilter.h"
 #include "App_MainForm.h"
 #include "App_Views.h"
 #include "TempFolder.h"
@@ -131,65 +130,5 @@ TEST_F(DrillKeysTest, AHeldKeyGoesOnOnce)
     QApplication::sendEvent(Child("MessageArea"), &repeat);
     QCoreApplication::sendPostedEvents(&Form);
     EXPECT_EQ(Messages(), Answered);
-}
-
-// A key held down: its press, auto-repeats as the X server sends them (a release and a press
-// each, of one moment), and the release. Unmarked, the repeats come as the toolkit hands them
-// on when it missed the press queued behind the release: as plain key strokes.
-void Hold(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
-          bool marked = true)
-{
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-    quint64 time = 1000;
-    const auto send = [&](QEvent::Type type, bool repeat)
-    {
-        QKeyEvent event(type, key, modifiers, text, repeat && marked);
-        event.setTimestamp(time);
-        QApplication::sendEvent(widget, &event);
-    };
-    send(QEvent::KeyPress, false);
-    for (int repeat = 0; repeat < repeats; ++repeat)
-    {
-        time += 500;
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
-    }
-    time += 300;
-    send(QEvent::KeyRelease, false);
-}
-
-TEST_F(DrillKeysTest, AHeldDrillKeyActsOnceWhateverHasTheFocus)
-{
-    const TKeyFilter filter(Form);
-    const struct
-    {
-        const char* Name;
-        const char* Widget;
-        Qt::Key Key;
-        Qt::KeyboardModifiers Modifiers;
-        const char* Messages; // after the key, held
-    } cases[] = {
-        {"Alt+P in the area", "MessageArea", Qt::Key_P, Qt::AltModifier,
-         "Q. France\r\n\r\nA. Paris\r\n"},
-        {"Alt+P on the hint", "HintButton", Qt::Key_P, Qt::AltModifier,
-         "Q. France\r\n\r\nA. Paris\r\n"},
-        {"Alt+R in the area", "MessageArea", Qt::Key_R, Qt::AltModifier, "Q. Norway\r\n"},
-        {"Alt+Right in the area", "MessageArea", Qt::Key_Right, Qt::AltModifier, "Q. Norway\r\n"},
-        {"Space on Retry", "RetryButton", Qt::Key_Space, {}, "Q. Norway\r\n"},
-    };
-    for (const bool marked : {true, false})
-    {
-        for (const auto& c : cases)
-        {
-            Child("MessageArea")->setFocus();
-            PressStart();
-            Child(c.Widget)->setFocus();
-            Hold(Child(c.Widget), c.Key, c.Modifiers, 20, marked);
-            QCoreApplication::sendPostedEvents(&Form);
-            EXPECT_EQ(Messages(), c.Messages) << c.Name << (marked ? "" : ", unmarked");
-            Press(Child("MessageArea"), Qt::Key_Escape);
-            ASSERT_FALSE(Form.GetFileHandler()->IsExamRunning()) << c.Name;
-        }
-    }
 }
 } // namespace
