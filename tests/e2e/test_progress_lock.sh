@@ -45,6 +45,16 @@ exec 3>&-
 wait "$holder"
 wait_until holds "SELECT group_concat(grade) FROM (SELECT grade FROM review ORDER BY id)" \
   "1,3,3,3,3" || fail "the reviews read '$(query 'SELECT group_concat(grade) FROM review')'"
-press "$window" Escape
+# The reviews written at last come through the event loop: an Escape pressed while they are
+# written may come before the window takes keys again, so it is pressed until the exam stops.
+stopped() {
+  press "$window" ctrl+c
+  [[ "$(clipboard)" == "Stopped."* ]]
+}
+for _ in 1 2 3; do
+  press "$window" Escape
+  wait_seconds=5 wait_until stopped && break
+done
+stopped || fail "Escape did not stop the exam: '$(clipboard)'"
 exit_program
 echo "progress lock: ok"
