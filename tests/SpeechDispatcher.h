@@ -12,11 +12,12 @@
 #include <string>
 #include <thread>
 
-// Waits, handling the events that arrive meanwhile, until the check holds or half a minute
-// has passed: the first speech of a busy machine's speech-dispatcher takes seconds.
+// Waits, handling the events that arrive meanwhile, until the check holds or two minutes
+// has passed: the first speech of a busy machine's speech-dispatcher, and of a sanitizer
+// build, takes many seconds.
 inline bool WaitForSpeech(const std::function<bool()>& check)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (;;)
     {
         QCoreApplication::processEvents();
