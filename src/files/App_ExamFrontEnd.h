@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_DueTable.h"
 #include "App_ExamSubscriber.h"
 
 class TExam;
@@ -8,8 +9,9 @@ class TExam;
 class TExamFrontEnd : public TExamSubscriber
 {
 public:
-    // An exam of what is due was asked for and no card is.
-    virtual void ShowNothingDue() = 0;
+    // An exam of what is due was asked for and no card is; today is what the day's new cards
+    // came to.
+    virtual void ShowNothingDue(const TNewCardsToday& today) = 0;
     // Subscribes whatever of the window listens to a new exam.
     virtual void Listen(TExam& exam) = 0;
 };

@@ -49,23 +49,21 @@ void TExamPresentation::ShowInformation()
     if (FDeck.Progress().IsKept())
     {
         FView.AddBlankLine();
-        ShowNewCardsLeft();
         ShowCounts();
     }
     FView.SetStatus(FormatCount("%d cards", deck.Cards().Count()));
 }
 
-void TExamPresentation::ShowNothingDue()
+void TExamPresentation::ShowNothingDue(const TNewCardsToday& today)
 {
     TDeckProgress& progress = FDeck.Progress();
-    const bool reversed = FExams.GetRules().Reverse;
     FView.ClearMessages();
-    const auto next = progress.NextDue(reversed);
-    FView.AddMessage(NothingDueText(
-        next, progress.Now(), progress.NewCardsToday(reversed, FExams.GetOptions().NewCards)));
+    FView.AddMessage(
+        NothingDueText(progress.NextDue(FExams.GetRules().Reverse), progress.Now(), today));
 }
 
-// Only exams of what is due are held to the day's new cards.
+// Only exams of what is due are held to the day's new cards; the line is made once the due
+// table is read for the counts, so that opening a deck never waits for it.
 void TExamPresentation::ShowNewCardsLeft()
 {
     if (FExams.IsDueOnly())
@@ -115,10 +113,7 @@ void TExamPresentation::ShowExamResult()
             FView.AddMessage(line);
     }
     if (kept)
-    {
-        ShowNewCardsLeft();
         ShowCounts();
-    }
 }
 
 // A large deck's counts follow when counted: the rest of the text does not wait for them.
@@ -127,8 +122,10 @@ void TExamPresentation::ShowCounts()
     FDeck.Progress().CountLater(FExams.GetRules().Reverse,
                                 [this](const TProgressCounts& counts)
                                 {
-                                    if (!FExams.IsRunning())
-                                        FView.AddMessage(ProgressCountsLine(counts));
+                                    if (FExams.IsRunning())
+                                        return;
+                                    ShowNewCardsLeft();
+                                    FView.AddMessage(ProgressCountsLine(counts));
                                 });
 }
 

@@ -21,7 +21,7 @@ public:
     TExamPresentation(TMainView& view, TDeckSession& deck, TExamSession& exams);
 
     void ShowInformation();
-    void ShowNothingDue() override;
+    void ShowNothingDue(const TNewCardsToday& today) override;
     // Itself first, then how the card is asked and read aloud.
     void Listen(TExam& exam) override;
     TExamAsker& Asker() { return FAsker; }

@@ -98,20 +98,20 @@ void TExamSession::Start()
     selection.insert(selection.end(), cards.New.begin(), cards.New.end());
     if (selection.empty())
     {
-        FDeck.Progress().DropCount();
-        FFrontEnd.ShowNothingDue();
-        OfferMoreNewCards();
+        const TNewCardsToday today =
+            FDeck.Progress().NewCardsToday(FRules.Reverse, FOptions.NewCards);
+        FFrontEnd.ShowNothingDue(today);
+        OfferMoreNewCards(today);
     }
     else
         Run(&selection);
 }
 
-void TExamSession::OfferMoreNewCards()
+void TExamSession::OfferMoreNewCards(const TNewCardsToday& today)
 {
-    TDeckProgress& progress = FDeck.Progress();
-    if (progress.NewCardsToday(FRules.Reverse, FOptions.NewCards).Left > 0)
+    if (today.Left > 0)
         return;
-    const std::vector<int> more = progress.MoreNewCards(FRules.Reverse).New;
+    const std::vector<int> more = FDeck.Progress().MoreNewCards(FRules.Reverse).New;
     if (more.empty() || !Desktop().Confirm(MoreNewCardsText(static_cast<int>(more.size()))))
         return;
     Run(&more);

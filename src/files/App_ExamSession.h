@@ -76,7 +76,7 @@ public:
 private:
     void Run(const std::vector<int>* selection);
     // Once the day's new cards are used up, asks whether to learn the next few anyway.
-    void OfferMoreNewCards();
+    void OfferMoreNewCards(const TNewCardsToday& today);
     std::unique_ptr<TExam> Build(const std::vector<int>* selection);
     void ExamEnded(const TExam& exam) override;
 
