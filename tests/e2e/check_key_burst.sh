@@ -12,8 +12,7 @@ source "$(dirname "$0")/program.sh"
 source "$(dirname "$0")/desktop_session.sh"
 prepare_work_folder "$1"
 
-listener=""
-trap 'if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi; end_desktop_check' EXIT
+trap end_desktop_check EXIT
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini.start
 # KEY_BURST_CARDS makes the deck smaller for a quick look.
@@ -56,9 +55,7 @@ exit_program
 need_accessibility_bus
 start_desktop_session || fail "the accessibility bus did not start"
 # Someone listening makes the bridge hold the keys.
-"$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
-listener=$!
-wait_until grep -qs '^listening$' spoken.txt || skip "no listener on the accessibility bus"
+start_listening
 run_burst "with accessibility"
 expect_read Status "Ready to start an exam"
 exit_program_listened

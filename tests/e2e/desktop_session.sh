@@ -41,11 +41,22 @@ end_desktop_session() {
   if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; fi
 }
 
-# The exit trap of a check that starts nothing more than the program and the session.
+# The exit trap of a check that starts nothing more than the program, the session and a
+# listener.
 end_desktop_check() {
+  if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
   end_desktop_session
   rm -rf "$work"
+}
+
+# Listens on the session's accessibility bus to what the program tells a screen reader, into
+# spoken.txt; skipped (77) when nothing can listen there.
+listener=""
+start_listening() {
+  "$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
+  listener=$!
+  wait_until grep -qs '^listening$' spoken.txt || skip "no listener on the accessibility bus"
 }
 
 read_text() { "$python" "$reader" text "$1" 2>/dev/null; }

@@ -11,8 +11,7 @@ source "$(dirname "$0")/program.sh"
 source "$(dirname "$0")/desktop_session.sh"
 prepare_work_folder "$1"
 
-listener=""
-trap 'if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi; end_desktop_check' EXIT
+trap end_desktop_check EXIT
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=1\r\n\r\n[FileHandler.Progress]\r\nDueOnly=1\r\nNewCards=3\r\n' >Settings.ini
 write_deck Grades.txt Grades Q1=A1 Q2=A2 Q3=A3 Q4=A4 Q5=A5
@@ -83,9 +82,7 @@ exit_program
 
 need_accessibility_bus
 start_desktop_session || fail "the accessibility bus did not start"
-"$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
-listener=$!
-wait_until grep -qs '^listening$' spoken.txt || skip "no listener on the accessibility bus"
+start_listening
 announced() { grep -qs "^insert	Status	.*$1" spoken.txt; }
 expect_announced() { wait_until announced "$1" || fail "the status did not announce '$1': $(cat spoken.txt)"; }
 

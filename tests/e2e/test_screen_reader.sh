@@ -9,17 +9,14 @@ source "$(dirname "$0")/desktop_session.sh"
 prepare_work_folder "$1"
 need_accessibility_bus
 
-listener=""
-trap 'if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi; end_desktop_check' EXIT
+trap end_desktop_check EXIT
 start_desktop_session || fail "the accessibility bus did not start"
 
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nRetryInterval=5\r\n\r\n' >Settings.ini
 write_deck Drill.txt Drill One=Uno Two=Dos
 
 # Listening before the program starts, so that it knows from the start that someone listens.
-"$python" "$reader" listen "$work/spoken.txt" 2>/dev/null &
-listener=$!
-wait_until grep -qs '^listening$' spoken.txt || skip "no listener on the accessibility bus"
+start_listening
 announced() { grep -qs "^insert	$1	.*$2" spoken.txt; }
 expect_announced() {
   wait_until announced "$1" "$2" || fail "$1 did not announce '$2': $(cat spoken.txt)"
