@@ -282,11 +282,20 @@ bool TAppMainForm::IsProceedKey(QObject* watched, QEvent* event) const
 
 bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // One key goes on through a drill. A held key does not race through the cards.
+    // A held key does not race through the cards: on the drill's controls its repeats are
+    // dropped, the shortcut's included.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
+         type == QEvent::KeyRelease) &&
+        FKeyRepeats.IsRepeat(static_cast<QKeyEvent&>(*event)))
+    {
+        event->accept();
+        return true;
+    }
+    // One key goes on through a drill.
     if (IsProceedKey(watched, event))
     {
-        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            Action("ExamProceedAction")->trigger();
+        Action("ExamProceedAction")->trigger();
         return true;
     }
     // A button's own Alt letter animates the press for a tenth of a second before it acts:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_Commands.h"
+#include "App_KeyRepeats.h"
 
 #include <QMainWindow>
 
@@ -141,5 +142,6 @@ private:
     std::unique_ptr<TImportHandler> FImportHandler;
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
+    TKeyRepeats FKeyRepeats; // of the drill's controls
     bool FClosingWithoutAsking = false;
 };
