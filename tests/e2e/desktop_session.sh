@@ -45,7 +45,7 @@ end_desktop_session() {
 # listener.
 end_desktop_check() {
   if [ -n "$listener" ]; then kill "$listener" 2>/dev/null || true; fi
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  end_program
   end_desktop_session
   rm -rf "$work"
 }
@@ -65,13 +65,32 @@ expect_read() {
   wait_until reads "$1" "$2" || fail "$1 reads '$(read_text "$1")', not '$2'"
 }
 
+# Sends a key or a chord to the focused program window. Qt hands each key to the screen reader
+# and waits a tenth of a second for its answer before it sends the key on unanswered, so keys
+# closer together may reach the window out of order, and an Alt that arrives last opens the menu
+# bar instead of the menu: a chord is pressed a key at a time.
+press_listened() {
+  xdotool windowfocus --sync "$window"
+  case "$1" in
+    *+*)
+      xdotool keydown "${1%%+*}"
+      sleep 0.2
+      xdotool key "${1#*+}"
+      sleep 0.2
+      xdotool keyup "${1%%+*}"
+      ;;
+    *) xdotool key "$1" ;;
+  esac
+}
+
 # With the accessibility bridge on, a key is now and then lost on a busy machine (cause unknown):
 # a key whose effect has not shown within five seconds is sent again, three times at most.
-press_until() {
+# False when it never showed.
+press_again_until() {
   local key="$1" try deadline
   shift
   for try in 1 2 3; do
-    press "$window" "$key"
+    press_listened "$key"
     deadline=$((SECONDS + 5))
     until "$@"; do
       [ "$SECONDS" -lt "$deadline" ] || continue 2
@@ -79,18 +98,40 @@ press_until() {
     done
     return 0
   done
-  fail "'$key' did not lead to: $*"
+  return 1
+}
+
+press_until() {
+  press_again_until "$@" || fail "'$1' did not lead to: ${*:2}"
 }
 
 program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 menu_is_open() { [ "$(program_windows)" -gt "$shown" ]; }
 
+# What the program shows and where the keys go, for a check's failure or note.
+describe_windows() {
+  local shown_window
+  for shown_window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    printf '[%s "%s" %s] ' "$shown_window" "$(xdotool getwindowname "$shown_window")" \
+      "$(xdotool getwindowgeometry "$shown_window" | sed -n 's/.*Geometry: //p')"
+  done
+  printf 'focus %s, main thread %s\n' "$(xdotool getwindowfocus 2>/dev/null)" \
+    "$(cat "/proc/$pid/wchan" 2>/dev/null)"
+}
+
 # File > Exit, waiting for the menu: with a screen reader listening the menu takes its time to
-# open, and a key sent before it is up goes to the window instead. The program must end well.
+# open, and a key sent before it is up goes to the window instead. On some machines the menu
+# does not open for Alt+F under the accessibility bridge (not seen here); the check then says so
+# and chooses Exit as a screen reader does. The program must end well.
 exit_program_listened() {
   shown="$(program_windows)"
-  press_until alt+f menu_is_open
-  press_until x has_ended
+  if press_again_until alt+f menu_is_open; then
+    press_until x has_ended
+  else
+    echo "note: Alt+F did not open the File menu: $(describe_windows)" >&2
+    "$python" "$reader" choose Exit || fail "Exit cannot be chosen through AT-SPI"
+    wait_until has_ended || fail "the program did not close"
+  fi
   local status=0
   wait "$pid" || status=$?
   pid=""

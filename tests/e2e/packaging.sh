@@ -13,7 +13,7 @@ prepare_root() {
   home="$root/home"
   mkdir "$home"
   pid=""
-  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; chmod -R u+w "$root"; rm -rf "$root"' EXIT
+  trap 'end_program; chmod -R u+w "$root"; rm -rf "$root"' EXIT
 }
 
 # Prints the build folder that made the program: the nearest folder above with a CMakeCache.txt.

@@ -5,6 +5,20 @@
 # A sanitizer build reports what the system libraries keep; those reports are not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# Ends the program if it still runs, and waits at most five seconds for it: on SIGTERM it writes
+# its settings into the work folder, which must not go before that.
+end_program() {
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 # Copies the program, and the folders named after it that lie beside it (Help, Templates),
 # into a temporary folder of its own, so that what it writes beside itself lands there, and
 # makes that folder current; the folder goes, and the program ends, on exit.
@@ -14,7 +28,7 @@ prepare_work_folder() {
   origin="$(cd "$(dirname "$binary")" && pwd)"
   work="$(mktemp -d)"
   pid=""
-  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  trap 'end_program; rm -rf "$work"' EXIT
   cp "$binary" "$work/orvanta"
   for folder in "$@"; do cp -r "$origin/$folder" "$work/"; done
   cd "$work" || exit 1

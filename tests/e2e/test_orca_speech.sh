@@ -21,7 +21,7 @@ end_check() {
     cp "$work/orca.log" "${TMPDIR:-/tmp}/test_orca_speech-orca.log"
     echo "Orca's log: ${TMPDIR:-/tmp}/test_orca_speech-orca.log" >&2
   fi
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  end_program
   end_orca
   end_desktop_session
   rm -rf "$work"
@@ -55,23 +55,16 @@ check_heard() {
     fail "after $key Orca said $(heard_listing)instead of $(listing "${expected[@]}")"
 }
 
-# Keys go to the focused window. A chord is pressed a key at a time: Qt hands each key to the
-# screen reader and waits a tenth of a second for its answer before it sends the key on
-# unanswered, so keys closer together may reach the window out of order, and an Alt that
-# arrives last opens the menu bar. Orca's status-bar command is its key pressed twice.
+# Keys go to the focused window; "wait" only focuses it. Orca's status-bar command is its key
+# pressed twice.
 send_key() {
-  xdotool windowfocus --sync "$window"
   case "$1" in
-    wait) ;;
-    status) xdotool key --delay 150 Insert+KP_Enter Insert+KP_Enter ;;
-    *+*)
-      xdotool keydown "${1%%+*}"
-      sleep 0.2
-      xdotool key "${1#*+}"
-      sleep 0.2
-      xdotool keyup "${1%%+*}"
+    wait) xdotool windowfocus --sync "$window" ;;
+    status)
+      xdotool windowfocus --sync "$window"
+      xdotool key --delay 150 Insert+KP_Enter Insert+KP_Enter
       ;;
-    *) xdotool key "$1" ;;
+    *) press_listened "$1" ;;
   esac
 }
 
@@ -151,9 +144,7 @@ hear alt+p "Done.*Ready to start an exam"
 check_heard
 
 # Once more with a time limit, which runs out while the question is shown.
-kill "$pid"
-wait "$pid" || true
-pid=""
+end_program
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\nLimitTime=1\r\nTimeLimit=1000\r\n\r\n%b' "$classic" >Settings.ini
 open_deck
 hear F2 "Q. One Card 1 of 3"
@@ -165,9 +156,7 @@ check_heard
 
 # Once more asked by typing: the answer line takes the focus with the question, and the result
 # of Enter is said once, with the answer.
-kill "$pid"
-wait "$pid" || true
-pid=""
+end_program
 printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.AskOptions]\r\nAsk=Type\r\n\r\n%b' "$classic" >Settings.ini
 # A third window of the session is not always presented again; the deck's information is.
 key=""

@@ -21,7 +21,7 @@ wait_until test -f Progress.db || fail "no record"
 mkfifo lock-control
 sqlite3 Progress.db <lock-control &
 holder=$!
-trap 'kill "$holder" 2>/dev/null || true; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'kill "$holder" 2>/dev/null || true; end_program; rm -rf "$work"' EXIT
 exec 3>lock-control
 echo "BEGIN IMMEDIATE;" >&3
 wait_until locked || fail "the lock was not taken"
