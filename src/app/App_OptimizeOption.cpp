@@ -1,7 +1,6 @@
 #include "App_OptimizeOption.h"
 
 #include "App_CommandLine.h"
-#include "App_ProgressRecord.h"
 #include "App_RecordParameters.h"
 #include "Tovi_programfiles.h"
 

@@ -92,8 +92,7 @@ std::uint64_t BigEndian64(const unsigned char* bytes)
 
 TFsrs::TFsrs(double targetRecall, const TFsrsWeights& weights)
     : FW(Clip(AreFinite(weights) ? weights : DefaultWeights)), FDecay(-FW[20]),
-      // F in R = (1 + F t / S)^Decay, chosen so that R is 0.9 when t = S.
-      FFactor(Round8(std::exp(std::log(0.9) / FDecay) - 1)),
+      FFactor(Round8(CurveFactor(FW))),
       FTargetRecall(std::isnan(targetRecall)
                         ? 0.9
                         : std::clamp(targetRecall, MinTargetRecall, MaxTargetRecall)),
@@ -107,7 +106,6 @@ TFsrsWeights TFsrs::Clip(const TFsrsWeights& weights)
     {
         double Min, Max;
     };
-    constexpr double MaxFirstStability = 100;
     // w17 and w18 may reach 2 with a single relearning step; w19 is above 0 with same-day
     // reviews on.
     constexpr TRange Ranges[] = {{MinStability, MaxFirstStability},
@@ -143,10 +141,19 @@ bool TFsrs::AreFinite(const TFsrsWeights& weights)
                        [](double weight) { return std::isfinite(weight); });
 }
 
-// Difficulty after a first review with the grade, before the clamp.
+double TFsrs::CurveFactor(const TFsrsWeights& weights)
+{
+    return std::exp(std::log(0.9) / -weights[20]) - 1;
+}
+
+double TFsrs::FirstDifficulty(const TFsrsWeights& weights, int grade)
+{
+    return weights[4] - std::exp((grade - 1) * weights[5]) + 1;
+}
+
 double TFsrs::FirstDifficulty(int grade) const
 {
-    return Round8(FW[4] - std::exp((grade - 1) * FW[5]) + 1);
+    return Round8(FirstDifficulty(FW, grade));
 }
 
 double TFsrs::NextDifficulty(double difficulty, int grade) const

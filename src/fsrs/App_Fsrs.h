@@ -45,6 +45,7 @@ class TFsrs
 public:
     static constexpr double MinStability = 0.001;
     static constexpr double MaxStability = 36500;
+    static constexpr double MaxFirstStability = 100;
     static constexpr double MinDifficulty = 1;
     static constexpr double MaxDifficulty = 10;
     static constexpr int MaxInterval = 36500;
@@ -67,6 +68,11 @@ public:
     // short-term reviews on and one relearning step).
     static TFsrsWeights Clip(const TFsrsWeights& weights);
     static bool AreFinite(const TFsrsWeights& weights);
+    // F in the forgetting curve R = (1 + F t / S)^-w20, chosen so that R is 0.9 when t = S, and
+    // the difficulty after a first review with the grade, before its clamp: exact, where the
+    // scheduler rounds both to 8 decimals and the optimizer does not.
+    static double CurveFactor(const TFsrsWeights& weights);
+    static double FirstDifficulty(const TFsrsWeights& weights, int grade);
 
     // The state after the first review of a card. Here and in Next a grade outside the four
     // counts as the nearest of them.

@@ -3,11 +3,37 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <thread>
+
+// Runs one piece of work on a second core while the caller runs another; both on the caller's
+// thread when there is one core.
+class TSecondThread
+{
+public:
+    TSecondThread();
+    ~TSecondThread();
+    TSecondThread(const TSecondThread&) = delete;
+    TSecondThread& operator=(const TSecondThread&) = delete;
+
+    // Returns when both are done.
+    void Run(const std::function<void()>& there, const std::function<void()>& here);
+
+private:
+    void Loop();
+
+    std::thread FThread;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    const std::function<void()>* FJob = nullptr;
+    bool FStop = false;
+};
 
 namespace
 {
@@ -15,7 +41,7 @@ constexpr double MinS = TFsrs::MinStability;
 constexpr double MaxS = TFsrs::MaxStability;
 constexpr double MinD = TFsrs::MinDifficulty;
 constexpr double MaxD = TFsrs::MaxDifficulty;
-constexpr double MaxFirstS = 100;
+constexpr double MaxFirstS = TFsrs::MaxFirstStability;
 constexpr double MinProbability = 1e-7;
 constexpr int MaxHistory = 256;
 constexpr int Epochs = 5;
@@ -39,14 +65,12 @@ double Passes(double x, double min, double max)
 struct TModel
 {
     explicit TModel(const TFsrsWeights& weights)
-        : W(weights), Decay(-W[20]), Factor(std::exp(std::log(0.9) / Decay) - 1),
+        : W(weights), Decay(-W[20]), Factor(TFsrs::CurveFactor(W)),
           DFactorDDecay(std::exp(std::log(0.9) / Decay) * -std::log(0.9) / (Decay * Decay)),
-          ExpW8(std::exp(W[8])), FloorDivisor(std::exp(W[17] * W[18])), EasyD(FirstDifficulty(4)),
-          Exp3W5(std::exp(3 * W[5]))
+          ExpW8(std::exp(W[8])), FloorDivisor(std::exp(W[17] * W[18])),
+          EasyD(TFsrs::FirstDifficulty(W, 4)), Exp3W5(std::exp(3 * W[5]))
     {
     }
-
-    double FirstDifficulty(int grade) const { return W[4] - std::exp(W[5] * (grade - 1)) + 1; }
 
     const TFsrsWeights& W;
     double Decay;
@@ -92,8 +116,15 @@ struct TStep
     double Grown = 0; // (S + 1)^w13 after a lapse
     double LogGrown = 0;
     double PreClampS = 0;
+    double NextD = 0; // the difficulty moved by the grade, before its pull towards Easy's
     double MeanD = 0;
 };
+
+// Hard's penalty and Easy's bonus to the stability after a pass.
+std::pair<double, double> HardAndEasy(const TFsrsWeights& w, int grade)
+{
+    return {grade == 2 ? w[15] : 1, grade == 4 ? w[16] : 1};
+}
 
 void CurveForward(const TModel& m, double days, TStep& c)
 {
@@ -130,8 +161,7 @@ double RecallForward(const TModel& m, int grade, TStep& c)
 {
     const TFsrsWeights& w = m.W;
     c.Branch = TStep::Recall;
-    const double hard = grade == 2 ? w[15] : 1;
-    const double easy = grade == 4 ? w[16] : 1;
+    const auto [hard, easy] = HardAndEasy(w, grade);
     c.Power = std::exp(-w[9] * c.LogS);
     c.ExpR = std::exp((1 - c.R) * w[10]);
     return c.S * (m.ExpW8 * (11 - c.D) * c.Power * (c.ExpR - 1) * hard * easy + 1);
@@ -151,7 +181,7 @@ TState StepForward(const TModel& m, const TState& in, double days, int grade, bo
         c.Branch = TStep::First;
         c.R = 0;
         c.PreClampS = w[grade - 1];
-        c.MeanD = m.FirstDifficulty(grade);
+        c.MeanD = TFsrs::FirstDifficulty(m.W, grade);
         return {std::clamp(c.PreClampS, MinS, MaxS), std::clamp(c.MeanD, MinD, MaxD)};
     }
     CurveForward(m, days, c);
@@ -164,8 +194,8 @@ TState StepForward(const TModel& m, const TState& in, double days, int grade, bo
     else
         s = RecallForward(m, grade, c);
     const double deltaD = -w[6] * (grade - 3);
-    const double nextD = c.D + (10 - c.D) * deltaD / 9;
-    c.MeanD = w[7] * (m.EasyD - nextD) + nextD;
+    c.NextD = c.D + (10 - c.D) * deltaD / 9;
+    c.MeanD = w[7] * (m.EasyD - c.NextD) + c.NextD;
     c.PreClampS = s;
     return {std::clamp(s, MinS, MaxS), std::clamp(c.MeanD, MinD, MaxD)};
 }
@@ -190,8 +220,7 @@ struct TBack
 TBack RecallBackward(const TModel& m, const TStep& c, double g, TGradient& gw)
 {
     const TFsrsWeights& w = m.W;
-    const double hard = c.Grade == 2 ? w[15] : 1;
-    const double easy = c.Grade == 4 ? w[16] : 1;
+    const auto [hard, easy] = HardAndEasy(w, c.Grade);
     const double b = 11 - c.D;
     const double e = c.ExpR - 1;
     const double common = m.ExpW8 * c.Power * hard * easy; // the increment without b and e
@@ -248,8 +277,7 @@ double DifficultyBackward(const TModel& m, const TStep& c, double g, TGradient& 
         return 0;
     const double gradeOff = c.Grade - 3;
     const double deltaD = -w[6] * gradeOff;
-    const double nextD = c.D + (10 - c.D) * deltaD / 9;
-    gw[7] += gMean * (m.EasyD - nextD);
+    gw[7] += gMean * (m.EasyD - c.NextD);
     gw[4] += gMean * w[7];
     gw[5] += gMean * w[7] * -3 * m.Exp3W5;
     const double gNext = gMean * (1 - w[7]);
@@ -397,6 +425,13 @@ long Bin(double value, double base, double scale)
     return std::lround(scale * std::pow(base, std::floor(std::log(value) / std::log(base))));
 }
 
+// Shortest first, equals in the order they came.
+template <typename TColumn> void SortByLength(std::vector<TColumn>& columns)
+{
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const TColumn& a, const TColumn& b) { return a.Length < b.Length; });
+}
+
 double RecencyWeight(std::size_t index, std::size_t count)
 {
     const double last = std::max(static_cast<double>(count) - 1, 1.0);
@@ -407,7 +442,6 @@ double RecencyWeight(std::size_t index, std::size_t count)
 
 struct TOutcomes
 {
-    double Days = 0;
     double Recalled = 0;
     double Count = 0;
 };
@@ -415,10 +449,9 @@ struct TOutcomes
 // By first grade: the outcomes of the first review on a later day, by its interval.
 using TFirstOutcomes = std::map<int, std::map<int, TOutcomes>>;
 
-double InitLoss(const std::map<int, TOutcomes>& groups, double averageRecall, double s,
-                double defaultS)
+double InitLoss(const TModel& defaults, const std::map<int, TOutcomes>& groups,
+                double averageRecall, double s, double defaultS)
 {
-    const TModel defaults(TFsrs::DefaultWeights);
     double loss = 0;
     for (const auto& [days, group] : groups)
     {
@@ -433,6 +466,9 @@ double InitLoss(const std::map<int, TOutcomes>& groups, double averageRecall, do
 double SearchFirstStability(const std::map<int, TOutcomes>& groups, double averageRecall,
                             double defaultS)
 {
+    const TModel defaults(TFsrs::DefaultWeights);
+    const auto loss = [&](double s)
+    { return InitLoss(defaults, groups, averageRecall, s, defaultS); };
     double low = MinS;
     double high = MaxFirstS;
     double best = defaultS;
@@ -440,8 +476,7 @@ double SearchFirstStability(const std::map<int, TOutcomes>& groups, double avera
     {
         const double mid1 = low + (high - low) / 3;
         const double mid2 = high - (high - low) / 3;
-        if (InitLoss(groups, averageRecall, mid1, defaultS) <
-            InitLoss(groups, averageRecall, mid2, defaultS))
+        if (loss(mid1) < loss(mid2))
             high = mid2;
         else
             low = mid1;
@@ -452,11 +487,6 @@ double SearchFirstStability(const std::map<int, TOutcomes>& groups, double avera
 
 using TByGrade = std::array<std::optional<double>, 5>; // by grade 1 to 4
 
-double Power(double value, double exponent)
-{
-    return std::pow(value, exponent);
-}
-
 // Fills the first stabilities of grades never seen first from those seen, as the reference
 // interpolates them on a log scale.
 void FillTwo(TByGrade& s)
@@ -466,33 +496,33 @@ void FillTwo(TByGrade& s)
     auto& [_, r1, r2, r3, r4] = s;
     if (r3 && r4 && !r1 && !r2)
     {
-        r2 = Power(*r3, 1 / (1 - w2)) * Power(*r4, 1 - 1 / (1 - w2));
-        r1 = Power(*r2, 1 / w1) * Power(*r3, 1 - 1 / w1);
+        r2 = std::pow(*r3, 1 / (1 - w2)) * std::pow(*r4, 1 - 1 / (1 - w2));
+        r1 = std::pow(*r2, 1 / w1) * std::pow(*r3, 1 - 1 / w1);
     }
     else if (r2 && r4 && !r1 && !r3)
     {
-        r3 = Power(*r2, 1 - w2) * Power(*r4, w2);
-        r1 = Power(*r2, 1 / w1) * Power(*r3, 1 - 1 / w1);
+        r3 = std::pow(*r2, 1 - w2) * std::pow(*r4, w2);
+        r1 = std::pow(*r2, 1 / w1) * std::pow(*r3, 1 - 1 / w1);
     }
     else if (r2 && r3 && !r1 && !r4)
     {
-        r4 = Power(*r2, 1 - 1 / w2) * Power(*r3, 1 / w2);
-        r1 = Power(*r2, 1 / w1) * Power(*r3, 1 - 1 / w1);
+        r4 = std::pow(*r2, 1 - 1 / w2) * std::pow(*r3, 1 / w2);
+        r1 = std::pow(*r2, 1 / w1) * std::pow(*r3, 1 - 1 / w1);
     }
     else if (r1 && r4 && !r2 && !r3)
     {
-        r2 = Power(*r1, w1 / k) * Power(*r4, 1 - w1 / k);
-        r3 = Power(*r1, 1 - w2 / k) * Power(*r4, w2 / k);
+        r2 = std::pow(*r1, w1 / k) * std::pow(*r4, 1 - w1 / k);
+        r3 = std::pow(*r1, 1 - w2 / k) * std::pow(*r4, w2 / k);
     }
     else if (r1 && r3 && !r2 && !r4)
     {
-        r2 = Power(*r1, w1) * Power(*r3, 1 - w1);
-        r4 = Power(*r2, 1 - 1 / w2) * Power(*r3, 1 / w2);
+        r2 = std::pow(*r1, w1) * std::pow(*r3, 1 - w1);
+        r4 = std::pow(*r2, 1 - 1 / w2) * std::pow(*r3, 1 / w2);
     }
     else if (r1 && r2 && !r3 && !r4)
     {
-        r3 = Power(*r1, 1 - 1 / (1 - w1)) * Power(*r2, 1 / (1 - w1));
-        r4 = Power(*r2, 1 - 1 / w2) * Power(*r3, 1 / w2);
+        r3 = std::pow(*r1, 1 - 1 / (1 - w1)) * std::pow(*r2, 1 / (1 - w1));
+        r4 = std::pow(*r2, 1 - 1 / w2) * std::pow(*r3, 1 / w2);
     }
 }
 
@@ -501,13 +531,13 @@ void FillThree(TByGrade& s)
     constexpr double w1 = 0.41, w2 = 0.54;
     auto& [_, r1, r2, r3, r4] = s;
     if (!r1 && r2 && r3)
-        r1 = Power(*r2, 1 / w1) * Power(*r3, 1 - 1 / w1);
+        r1 = std::pow(*r2, 1 / w1) * std::pow(*r3, 1 - 1 / w1);
     else if (r1 && !r2 && r3)
-        r2 = Power(*r1, w1) * Power(*r3, 1 - w1);
+        r2 = std::pow(*r1, w1) * std::pow(*r3, 1 - w1);
     else if (r2 && !r3 && r4)
-        r3 = Power(*r2, 1 - w2) * Power(*r4, w2);
+        r3 = std::pow(*r2, 1 - w2) * std::pow(*r4, w2);
     else if (r2 && r3 && !r4)
-        r4 = Power(*r2, 1 - 1 / w2) * Power(*r3, 1 / w2);
+        r4 = std::pow(*r2, 1 - 1 / w2) * std::pow(*r3, 1 / w2);
 }
 
 // Keeps the first stabilities in the order of their grades (the grade seen more often wins),
@@ -736,7 +766,6 @@ TFsrsFit TFsrsOptimizer::Fit(const TProgress& progress) const
         const TItem& item = FItems[i];
         const int offset = FOffsets[item.History];
         TOutcomes& group = outcomes[FGrades[offset]][static_cast<int>(FDays[offset + item.End])];
-        group.Days = FDays[offset + item.End];
         group.Recalled += FGrades[offset + item.End] > 1;
         group.Count += 1;
         ++counts[FGrades[offset]];
@@ -790,9 +819,7 @@ TFsrsOptimizer::CardBatches(const std::vector<int>& items, std::vector<double>& 
     for (std::size_t h = 0; h < cardLength.size(); ++h)
         if (cardLength[h] > 0)
             cards.push_back({static_cast<int>(h), cardLength[h], false});
-    std::stable_sort(cards.begin(), cards.end(),
-                     [](const TCardColumn& a, const TCardColumn& b)
-                     { return a.Length < b.Length; });
+    SortByLength(cards);
     std::vector<TBatch> batches;
     TBatch batch;
     for (const TCardColumn& card : cards)
@@ -815,9 +842,7 @@ std::vector<TFsrsOptimizer::TBatch> TFsrsOptimizer::ItemBatches(const std::vecto
     for (const int i : items)
         if (FItems[i].End + 1 <= MaxHistory)
             columns.push_back({FItems[i].History, FItems[i].End + 1, true});
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const TCardColumn& a, const TCardColumn& b)
-                     { return a.Length < b.Length; });
+    SortByLength(columns);
     std::vector<TBatch> batches;
     for (std::size_t start = 0; start < columns.size(); start += BatchSize)
     {

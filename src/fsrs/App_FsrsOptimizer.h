@@ -2,15 +2,14 @@
 
 #include "App_Fsrs.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+class TSecondThread;
 
 // The parameters cannot be fitted to these reviews: the message says why, for the user.
 class EFsrsFitError : public std::runtime_error
@@ -60,29 +59,6 @@ struct TFsrsFit
     std::string Note;
 };
 
-// Runs one piece of work on a second core while the caller runs another; both on the caller's
-// thread when there is one core.
-class TSecondThread
-{
-public:
-    TSecondThread();
-    ~TSecondThread();
-    TSecondThread(const TSecondThread&) = delete;
-    TSecondThread& operator=(const TSecondThread&) = delete;
-
-    // Returns when both are done.
-    void Run(const std::function<void()>& there, const std::function<void()>& here);
-
-private:
-    void Loop();
-
-    std::thread FThread;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    const std::function<void()>* FJob = nullptr;
-    bool FStop = false;
-};
-
 // Fits the 21 FSRS-6 parameters to a learner's reviews as the FSRS reference optimizer does
 // (short-term reviews on, one relearning step): every review after the first day is a
 // prediction to learn from, its history the card's reviews before it (same-day ones included);
@@ -103,8 +79,6 @@ public:
     explicit TFsrsOptimizer(const std::vector<TFsrsHistory>& histories);
 
     int GetReviewCount() const { return FReviewCount; }
-    // The predictions: reviews on a later day than the card's first.
-    int GetItemCount() const { return static_cast<int>(FItems.size()); }
 
     // Raises EFsrsFitError when nothing can be fitted, EFsrsFitCancelled when progress said
     // stop.

@@ -1,6 +1,5 @@
 #include "App_ProgressRecord.h"
 
-#include "App_RecordParameters.h"
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
@@ -9,10 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -46,9 +47,96 @@ const char* const AliasSchema =
     " old_key BLOB NOT NULL, new_key BLOB NOT NULL, created INTEGER NOT NULL,"
     " deck BLOB NOT NULL)";
 
+// Kept apart like the aliases: one set of fitted parameters for the whole record.
+const char* const ParametersSchema =
+    "CREATE TABLE IF NOT EXISTS parameters (id INTEGER PRIMARY KEY CHECK (id = 1),"
+    " weights TEXT NOT NULL, fitted INTEGER NOT NULL, reviews INTEGER NOT NULL)";
+
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// Every digit of each weight, comma-separated on one line.
+std::string WeightsText(const TFsrsWeights& weights)
+{
+    std::string text;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+    {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", weights[i]);
+        text += (i > 0 ? "," : "") + std::string(number);
+    }
+    return text;
+}
+
+std::optional<TFsrsWeights> ParseWeights(std::span<const unsigned char> bytes)
+{
+    const char* at = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = at + bytes.size();
+    TFsrsWeights weights{};
+    for (std::size_t i = 0; i < weights.size(); ++i)
+    {
+        if (i > 0 && (at == end || *at++ != ','))
+            return std::nullopt;
+        const auto [next, error] = std::from_chars(at, end, weights[i]);
+        if (error != std::errc() || !std::isfinite(weights[i]))
+            return std::nullopt;
+        at = next;
+    }
+    if (at != end)
+        return std::nullopt;
+    return weights;
+}
+
+bool HasTable(sqlite3* database, const std::string& name)
+{
+    // The names are the program's own: nothing from outside goes into the statement.
+    const std::string sql =
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'";
+    return TSqliteStatement(database, sql.c_str()).Step();
+}
+
+struct TCardReviews
+{
+    TCardKey Key{};
+    bool Reversed = false;
+    TFsrsHistory Reviews;
+};
+
+// Every usable review, grouped by card and direction in the order of each one's first review.
+std::vector<TCardReviews> ReadReviews(sqlite3* database)
+{
+    TSqliteStatement rows(database, "SELECT id, key, reversed, grade, elapsed_days, duration "
+                                    "FROM review ORDER BY id");
+    std::map<std::pair<TCardKey, bool>, std::size_t> index;
+    std::vector<TCardReviews> cards;
+    std::vector<int> days;
+    while (rows.Step())
+    {
+        const auto blob = rows.Blob(1);
+        const std::int64_t id = rows.Integer(0);
+        const std::int64_t grade = rows.Integer(3);
+        const std::int64_t elapsed = rows.Integer(4);
+        if (blob.size() != sizeof(TCardKey) || id <= 0 || id > TProgressRecord::LatestTime ||
+            grade < 1 || grade > 4 || elapsed < 0 || elapsed > TFsrs::MaxInterval * 100 ||
+            rows.Integer(5) < 0)
+            continue;
+        TCardKey key;
+        std::copy(blob.begin(), blob.end(), key.begin());
+        const bool reversed = rows.Integer(2) != 0;
+        const auto [at, added] = index.try_emplace({key, reversed}, cards.size());
+        if (added)
+        {
+            cards.push_back({key, reversed, {}});
+            days.push_back(0);
+        }
+        // The learning day, counted from the card's first review as the scheduler counted it.
+        int& day = days[at->second];
+        day += cards[at->second].Reviews.empty() ? 0 : static_cast<int>(elapsed);
+        cards[at->second].Reviews.push_back({id, static_cast<int>(grade), day});
+    }
+    return cards;
 }
 
 // The first name beside the file, made of its name and the suffix, that is free.
@@ -172,6 +260,33 @@ TProgressRecord::TProgressRecord(const std::string& fileName) : FFileName(fileNa
         throw EProgressError(FaultMessage("The program could not open the progress record.",
                                           FFileName, error.Message()));
     }
+}
+
+std::unique_ptr<TProgressRecord> TProgressRecord::OpenExisting(const std::string& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        throw EProgressError("There is no record of progress at " + Quoted(fileName) + ".");
+    try
+    {
+        const auto database = ReadingConnection(fileName);
+        const std::int64_t version = database->QueryInteger("PRAGMA user_version");
+        if (version > SchemaVersion)
+            throw EProgressError("The record " + Quoted(fileName) +
+                                 " was written by a newer version of the program; it is left "
+                                 "as it is.");
+        if (version < SchemaVersion || !HasTable(database->Handle(), "review") ||
+            !HasTable(database->Handle(), "card"))
+            throw EProgressError(Quoted(fileName) + " is not a record of progress this program "
+                                                    "can read.");
+    }
+    catch (const ESqliteError& sqliteError)
+    {
+        throw EProgressError(FaultMessage("The program could not open the progress record.",
+                                          fileName, sqliteError.Message()),
+                             sqliteError.Code);
+    }
+    return std::make_unique<TProgressRecord>(fileName);
 }
 
 TProgressRecord::~TProgressRecord() = default;
@@ -333,12 +448,87 @@ TFsrsWeights TProgressRecord::Weights() const
 {
     try
     {
-        return TRecordParameters::Read(FDatabase->Handle()).value_or(TFittedParameters{}).Weights;
+        return Parameters().value_or(TFittedParameters{}).Weights;
     }
     catch (const ESqliteError&)
     {
         return TFsrs::DefaultWeights;
     }
+}
+
+std::optional<TFittedParameters> TProgressRecord::Parameters() const
+{
+    return ReadParameters(FDatabase->Handle());
+}
+
+std::optional<TFittedParameters> TProgressRecord::ReadParameters(sqlite3* database)
+{
+    if (!HasTable(database, "parameters"))
+        return std::nullopt;
+    TSqliteStatement row(database, "SELECT weights, fitted, reviews FROM parameters WHERE id = 1");
+    if (!row.Step())
+        return std::nullopt;
+    const auto weights = ParseWeights(row.Blob(0));
+    if (!weights)
+        return std::nullopt;
+    return TFittedParameters{TFsrs::Clip(*weights), row.Integer(1),
+                             static_cast<int>(std::max<std::int64_t>(row.Integer(2), 0))};
+}
+
+void TProgressRecord::StoreParameters(sqlite3* database,
+                                      const std::optional<TFittedParameters>& parameters)
+{
+    TSqliteStatement(database, ParametersSchema).Step();
+    TSqliteStatement(database, "DELETE FROM parameters").Step();
+    if (!parameters)
+        return;
+    TSqliteStatement row(database, "INSERT INTO parameters (id, weights, fitted, reviews) "
+                                   "VALUES (1, CAST(? AS TEXT), ?, ?)");
+    row.Bind(1, Bytes(WeightsText(parameters->Weights)))
+        .Bind(2, parameters->Fitted)
+        .Bind(3, std::int64_t{parameters->Reviews})
+        .Step();
+}
+
+void TProgressRecord::SetParameters(const std::optional<TFittedParameters>& parameters)
+{
+    TSqliteTransaction transaction(*FDatabase);
+    StoreParameters(FDatabase->Handle(), parameters);
+    Recompute(parameters ? parameters->Weights : TFsrs::DefaultWeights);
+    transaction.Commit();
+}
+
+// Replays each card's reviews with the weights; only stability and difficulty change.
+void TProgressRecord::Recompute(const TFsrsWeights& weights)
+{
+    const TFsrs fsrs(0.9, weights);
+    TSqliteStatement update(FDatabase->Handle(), "UPDATE card SET stability = ?, difficulty = ? "
+                                                 "WHERE key = ? AND reversed = ?");
+    for (const TCardReviews& card : ReadReviews(FDatabase->Handle()))
+    {
+        TMemoryState state;
+        for (std::size_t i = 0; i < card.Reviews.size(); ++i)
+        {
+            const TFsrsReview& review = card.Reviews[i];
+            const TGrade grade = static_cast<TGrade>(review.Grade);
+            state = i == 0 ? fsrs.First(grade)
+                           : fsrs.Next(state, review.Day - card.Reviews[i - 1].Day, grade);
+        }
+        update.Bind(1, state.Stability)
+            .Bind(2, state.Difficulty)
+            .Bind(3, card.Key)
+            .Bind(4, Flag(card.Reversed))
+            .Step();
+        update.Reset();
+    }
+}
+
+std::vector<TFsrsHistory> TProgressRecord::Histories() const
+{
+    std::vector<TFsrsHistory> histories;
+    for (TCardReviews& card : ReadReviews(FDatabase->Handle()))
+        histories.push_back(std::move(card.Reviews));
+    return histories;
 }
 
 TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGrade grade,

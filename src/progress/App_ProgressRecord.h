@@ -2,7 +2,7 @@
 
 #include "App_CardKeys.h"
 #include "App_DueTable.h"
-#include "App_Fsrs.h"
+#include "App_FsrsOptimizer.h"
 #include "Tovi_exceptions.h"
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 class TSqliteDatabase;
+struct sqlite3;
 
 // The record cannot be kept: the message says why.
 class EProgressError : public EError
@@ -70,6 +71,15 @@ struct TReviewRow
     std::string Deck; // the deck file's path
 };
 
+// The memory model's parameters as the record keeps them: one set for the whole record, with
+// when it was fitted (Unix ms) and to how many reviews.
+struct TFittedParameters
+{
+    TFsrsWeights Weights = TFsrs::DefaultWeights;
+    std::int64_t Fitted = 0;
+    int Reviews = 0;
+};
+
 // One review as recorded, with what it replaced, so that it can be taken back.
 struct TRecordedReview
 {
@@ -90,6 +100,9 @@ public:
     // one takes its place; GetNotice then says so. Raises EProgressError when no database
     // can be kept there at all.
     explicit TProgressRecord(const std::string& fileName);
+    // Opens a record that is there and one this program wrote; a missing, newer or foreign file
+    // raises EProgressError and is left as it is, never made or set aside.
+    static std::unique_ptr<TProgressRecord> OpenExisting(const std::string& fileName);
     virtual ~TProgressRecord();
     TProgressRecord(const TProgressRecord&) = delete;
     TProgressRecord& operator=(const TProgressRecord&) = delete;
@@ -132,6 +145,19 @@ public:
     // The memory model's parameters kept in the record; the defaults when none are kept or
     // they cannot be read.
     TFsrsWeights Weights() const;
+    // The fitted parameters kept, none when the record uses the defaults. Raises ESqliteError.
+    std::optional<TFittedParameters> Parameters() const;
+    // Keeps the parameters, or none for the defaults, and recomputes every card's memory state
+    // from its reviews with them, in one transaction; due dates stay as they are. Raises
+    // ESqliteError, and the record stays as it was.
+    void SetParameters(const std::optional<TFittedParameters>& parameters);
+    // Every usable review, one history per card and direction. Raises ESqliteError.
+    std::vector<TFsrsHistory> Histories() const;
+    // The parameters as a database keeps them, for a connection of another unit (a set that
+    // cannot be used counts as none); Store writes them, or none, and nothing else.
+    static std::optional<TFittedParameters> ReadParameters(sqlite3* database);
+    static void StoreParameters(sqlite3* database,
+                                const std::optional<TFittedParameters>& parameters);
     // The keys, in key order, of the cards in that direction whose every review, and so their
     // first, came at or after the time given: the cards a day introduced when given its start.
     std::vector<TCardKey> FirstReviewedSince(bool reversed, std::int64_t since) const;
@@ -205,6 +231,7 @@ private:
     std::int64_t NextReviewId(std::int64_t now) const;
     void InsertReview(const TReviewRow& row);
     int CarryOver(const TCardAlias& alias, bool moveReviews);
+    void Recompute(const TFsrsWeights& weights);
 
     std::string FFileName;
     std::string FNotice;

@@ -1,7 +1,6 @@
 #include "App_SyncFolder.h"
 
 #include "App_ProgressRecord.h"
-#include "App_RecordParameters.h"
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
@@ -337,7 +336,7 @@ void TSyncFolder::PublishAliases()
 
 bool TSyncFolder::PublishParameters()
 {
-    const auto parameters = TRecordParameters::Read(FDatabase->Handle());
+    const auto parameters = TProgressRecord::ReadParameters(FDatabase->Handle());
     if (!parameters || parameters->Fitted <= Mark("parameters"))
         return false;
     TSyncEntry entry;
@@ -663,8 +662,8 @@ void TSyncFolder::AdoptLatestParameters()
     if (read.Entries.empty())
         return;
     const TSyncEntry& entry = read.Entries.front();
-    TRecordParameters::Store(FDatabase->Handle(),
-                             TFittedParameters{entry.Weights, entry.Time, entry.Reviews});
+    TProgressRecord::StoreParameters(FDatabase->Handle(),
+                                     TFittedParameters{entry.Weights, entry.Time, entry.Reviews});
     SetMark("parameters", entry.Time);
 }
 
@@ -689,7 +688,7 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
         return;
     const TFsrs fsrs(
         FTargetRecall,
-        TRecordParameters::Read(FDatabase->Handle()).value_or(TFittedParameters{}).Weights);
+        TProgressRecord::ReadParameters(FDatabase->Handle()).value_or(TFittedParameters{}).Weights);
     std::map<TCard, std::vector<TReplayed>> reviews;
     for (const TCard& card : cards)
         reviews[card];

@@ -213,9 +213,15 @@ QWidget* TAppProgressDialog::CreateButtons()
     FOptimizeButton =
         buttons->addButton(QStringLiteral("&Optimize..."), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // Fitted parameters change every card's memory, and so the figures.
+    // Fitted parameters change every card's memory, and so the figures; a fit that ends after
+    // the window closed leaves them to the next opening, which reads its own deck.
     FOptimizeDialog = new TAppOptimizeDialog(this);
-    connect(FOptimizeDialog, &TAppOptimizeDialog::Adopted, this, &TAppProgressDialog::Reload);
+    connect(FOptimizeDialog, &TAppOptimizeDialog::Adopted, this,
+            [this]
+            {
+                if (isVisible())
+                    Reload();
+            });
     connect(FOptimizeButton, &QPushButton::clicked, this,
             [this] { Run([this] { FOptimizeDialog->Start(Request.RecordFileName); }); });
     connect(FExportButton, &QPushButton::clicked, this,

@@ -1,3 +1,4 @@
+#include "FullFolder.h"
 #include "TempFolder.h"
 
 #include "App_FsrsOptimizer.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,7 +192,7 @@ protected:
     static std::int64_t Due(std::size_t n) { return Start + static_cast<std::int64_t>(n) * 1000; }
 
     TTempFolder Folder;
-    const std::string FileName = Folder.File("Progress.db");
+    std::string FileName = Folder.File("Progress.db");
 };
 } // namespace
 
@@ -289,5 +291,62 @@ TEST_F(RecordParametersTest, ParametersThatCannotBeUsedCountAsNone)
                           std::string(weights) + ", 0, 0)")
                              .c_str());
         EXPECT_EQ(TProgressRecord(FileName).Weights(), TFsrs::DefaultWeights) << weights;
+    }
+}
+
+// A record that cannot take the write, read-only or full, says so once and keeps the parameters
+// in use and every card's memory as they were.
+TEST_F(RecordParametersTest, AWriteThatFailsKeepsTheParametersInUse)
+{
+    const std::vector<std::pair<const char*, std::function<bool(const TFullFolder&)>>> faults = {
+        {"read-only", [](const TFullFolder& folder) { return folder.SetReadOnly(true); }},
+        {"full", [](const TFullFolder& folder)
+         {
+             folder.Fill();
+             return true;
+         }}};
+    for (const auto& [name, fault] : faults)
+    {
+        SCOPED_TRACE(name);
+        const TFullFolder folder("4m");
+        if (!folder.Available())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        FileName = folder.File("Progress.db");
+        Write(Learner(Truth(), 200, 100));
+        TFittedParameters kept;
+        kept.Weights[0] = 0.5;
+        kept.Fitted = Start;
+        kept.Reviews = 1;
+        TRecordParameters(FileName).Adopt(kept);
+        const auto memory = TProgressRecord(FileName).State(Key(0), true)->Memory;
+        ASSERT_TRUE(fault(folder));
+        for (const bool reset : {false, true})
+        {
+            int failures = 0;
+            try
+            {
+                TRecordParameters parameters(FileName);
+                if (reset)
+                    parameters.Reset();
+                else
+                    parameters.Adopt({TFsrs::DefaultWeights, Start + DayMs, 2});
+            }
+            catch (const EProgressError& error)
+            {
+                ++failures;
+                EXPECT_NE(std::string(error.what()).find("\n" + FileName + ": "), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_EQ(failures, 1) << reset;
+        }
+        ASSERT_TRUE(folder.SetReadOnly(false));
+        folder.Free();
+        const auto read = TRecordParameters(FileName).Read();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Weights, kept.Weights);
+        EXPECT_EQ(read->Fitted, kept.Fitted);
+        const auto state = TProgressRecord(FileName).State(Key(0), true);
+        EXPECT_EQ(state->Memory.Stability, memory.Stability);
+        EXPECT_EQ(state->Memory.Difficulty, memory.Difficulty);
     }
 }
