@@ -100,6 +100,9 @@ TOptimizeResult TRecordParameters::Optimize(std::int64_t now,
         throw EFsrsFitError(result.Fit.Note);
     result.Before = optimizer.Evaluate(current.Weights);
     result.After = optimizer.Evaluate(result.Fit.Weights);
+    // A Cancel pressed while the two sets were compared still keeps the parameters in use.
+    if (progress && !progress(1.0))
+        throw EFsrsFitCancelled();
     result.Adopted = result.After.RmseBins < result.Before.RmseBins;
     if (result.Adopted)
     {

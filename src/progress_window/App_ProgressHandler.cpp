@@ -85,10 +85,13 @@ void TProgressHandler::ShowProgress()
     request.TargetRecall = FFiles->GetProgressOptions().TargetRecall / 100.0;
     // The deck's keys, shared with the exam's due list; the window's thread of computation
     // keeps them alive even if the deck closes meanwhile.
-    request.Compute =
-        [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
-         fsrs = TFsrs(request.TargetRecall, progress.GetRecord()->Weights())](bool reversed)
-    { return TProgressReader(*record).Statistics(*keys, reversed, now, fsrs); };
+    // The parameters are read at each computation: Optimize may adopt new ones between two.
+    request.Compute = [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
+                       recall = request.TargetRecall](bool reversed)
+    {
+        return TProgressReader(*record).Statistics(*keys, reversed, now,
+                                                   TFsrs(recall, record->Weights()));
+    };
     request.Question = [this, reversed = request.Reversed](int index)
     { return PageAsked(index, reversed); };
     request.Answer = [this, reversed = request.Reversed](int index)

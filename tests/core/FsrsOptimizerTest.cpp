@@ -255,6 +255,27 @@ TEST_F(RecordParametersTest, AdoptsABetterFitAndRecomputesEveryCardButNotWhenItI
               }());
 }
 
+TEST_F(RecordParametersTest, ACancelAfterTheFitKeepsTheParametersInUse)
+{
+    const std::vector<TFsrsHistory> histories = Learner(Truth(), 600, 200);
+    Write(histories);
+    int fitCalls = 0;
+    TFsrsOptimizer(histories).Fit(
+        [&](double)
+        {
+            ++fitCalls;
+            return true;
+        });
+    // Cancel is pressed once the fit is done, while the two sets are compared.
+    int calls = 0;
+    TRecordParameters parameters(FileName);
+    EXPECT_THROW(
+        parameters.Optimize(Start + 300 * DayMs, [&](double) { return ++calls <= fitCalls; }),
+        EFsrsFitCancelled);
+    EXPECT_FALSE(parameters.Read());
+    EXPECT_EQ(TProgressRecord(FileName).Weights(), TFsrs::DefaultWeights);
+}
+
 TEST_F(RecordParametersTest, TooFewReviewsLeaveTheRecordAsItWas)
 {
     Write(SecondReviews(5, 3));
