@@ -439,14 +439,16 @@ void TProgressRecord::SetLockWait(int milliseconds)
 
 bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
 {
+    // Asked before every review: one look at each file, and the header read only while the
+    // log is empty, which it is only until the first write after opening.
+    std::error_code logError;
+    const auto logSize = std::filesystem::file_size(FFileName + "-wal", logError);
+    const bool walGone = static_cast<bool>(logError);
     std::error_code error;
-    const bool walGone = !std::filesystem::exists(FFileName + "-wal", error);
     const auto size = std::filesystem::file_size(FFileName, error);
     // With its log empty the file holds every page its header counts; while the log holds
     // frames, a checkpoint under way may not have written them all yet.
-    std::error_code logError;
-    const bool logEmpty =
-        !walGone && std::filesystem::file_size(FFileName + "-wal", logError) == 0 && !logError;
+    const bool logEmpty = !walGone && logSize == 0;
     const bool cutShort =
         error || size < MinimumFileSize || (logEmpty && size < SizeInHeader(FFileName));
     if (walGone)
