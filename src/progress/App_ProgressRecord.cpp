@@ -370,22 +370,16 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         const int interval = fsrs.FuzzedInterval(after.Memory.Stability, elapsed,
                                                  TFsrs::FuzzSeed(key.data(), after.Reps));
         after.Due = now + interval * DayLength;
-        WriteState(key, reversed, after);
+        WriteState(*FDatabase, key, reversed, after);
         // A file whose tree is damaged may take a row that cannot be found again: the review is
         // not kept in it.
         const auto written = State(key, reversed);
         if (!written || written->Due != after.Due || written->Reps != after.Reps)
             throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
-        review.Row = {NextReviewId(now),
-                      key,
-                      reversed,
-                      grade,
-                      elapsed,
-                      std::max<std::int64_t>(duration, 0),
-                      after.Memory,
-                      after.Due,
-                      deck};
-        InsertReview(review.Row);
+        review.Row = {NextReviewId(*FDatabase, now),       key,          reversed,  grade, elapsed,
+                      std::max<std::int64_t>(duration, 0), after.Memory, after.Due, deck};
+        if (!InsertReview(*FDatabase, review.Row))
+            throw ESqliteError("the review's id is taken", SQLITE_CONSTRAINT);
         transaction.Commit();
         FWritten[reversed ? 1 : 0].push_back(key);
         DoWritten();
@@ -404,16 +398,11 @@ void TProgressRecord::Undo(const TRecordedReview& review)
     try
     {
         TSqliteTransaction transaction(*FDatabase);
-        TSqliteStatement remove(FDatabase->Handle(), "DELETE FROM review WHERE id = ?");
-        remove.Bind(1, review.Row.Id).Step();
+        RemoveReview(*FDatabase, review.Row.Id);
         if (review.Before)
-            WriteState(review.Row.Key, review.Row.Reversed, *review.Before);
+            WriteState(*FDatabase, review.Row.Key, review.Row.Reversed, *review.Before);
         else
-        {
-            TSqliteStatement forget(FDatabase->Handle(),
-                                    "DELETE FROM card WHERE key = ? AND reversed = ?");
-            forget.Bind(1, review.Row.Key).Bind(2, Flag(review.Row.Reversed)).Step();
-        }
+            RemoveState(*FDatabase, review.Row.Key, review.Row.Reversed);
         transaction.Commit();
         FWritten[review.Row.Reversed ? 1 : 0].push_back(review.Row.Key);
     }
@@ -609,12 +598,13 @@ std::optional<TCardState> TProgressRecord::State(const TCardKey& key, bool rever
     return state;
 }
 
-void TProgressRecord::WriteState(const TCardKey& key, bool reversed, const TCardState& state)
+void TProgressRecord::WriteState(TSqliteDatabase& database, const TCardKey& key, bool reversed,
+                                 const TCardState& state)
 {
-    TSqliteStatement row(FDatabase->Handle(),
-                         "INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
-                         "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    row.Bind(1, key)
+    database
+        .Prepared("INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
+                  "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, key)
         .Bind(2, Flag(reversed))
         .Bind(3, state.Memory.Stability)
         .Bind(4, state.Memory.Difficulty)
@@ -625,20 +615,28 @@ void TProgressRecord::WriteState(const TCardKey& key, bool reversed, const TCard
         .Step();
 }
 
-std::int64_t TProgressRecord::NextReviewId(std::int64_t now) const
+void TProgressRecord::RemoveState(TSqliteDatabase& database, const TCardKey& key, bool reversed)
 {
-    TSqliteStatement last(FDatabase->Handle(), "SELECT MAX(id) FROM review");
+    database.Prepared("DELETE FROM card WHERE key = ? AND reversed = ?")
+        .Bind(1, key)
+        .Bind(2, Flag(reversed))
+        .Step();
+}
+
+std::int64_t TProgressRecord::NextReviewId(TSqliteDatabase& database, std::int64_t now)
+{
+    TSqliteStatement last(database.Handle(), "SELECT MAX(id) FROM review");
     last.Step();
     return std::max(now, last.Integer(0) + 1);
 }
 
-void TProgressRecord::InsertReview(const TReviewRow& row)
+bool TProgressRecord::InsertReview(TSqliteDatabase& database, const TReviewRow& row)
 {
-    TSqliteStatement insert(
-        FDatabase->Handle(),
-        "INSERT INTO review (id, key, reversed, grade, elapsed_days, duration, "
-        "stability, difficulty, due, deck) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.Bind(1, row.Id)
+    database
+        .Prepared("INSERT OR IGNORE INTO review (id, key, reversed, grade, elapsed_days, "
+                  "duration, stability, difficulty, due, deck) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, row.Id)
         .Bind(2, row.Key)
         .Bind(3, Flag(row.Reversed))
         .Bind(4, std::int64_t{static_cast<int>(row.Grade)})
@@ -649,6 +647,38 @@ void TProgressRecord::InsertReview(const TReviewRow& row)
         .Bind(9, row.Due)
         .Bind(10, Bytes(row.Deck))
         .Step();
+    return sqlite3_changes(database.Handle()) > 0;
+}
+
+void TProgressRecord::Reschedule(TSqliteDatabase& database, std::int64_t id, int elapsedDays,
+                                 const TMemoryState& memory, std::int64_t due)
+{
+    database
+        .Prepared("UPDATE review SET elapsed_days = ?, stability = ?, difficulty = ?, due = ? "
+                  "WHERE id = ?")
+        .Bind(1, std::int64_t{elapsedDays})
+        .Bind(2, memory.Stability)
+        .Bind(3, memory.Difficulty)
+        .Bind(4, due)
+        .Bind(5, id)
+        .Step();
+}
+
+void TProgressRecord::RemoveReview(TSqliteDatabase& database, std::int64_t id)
+{
+    database.Prepared("DELETE FROM review WHERE id = ?").Bind(1, id).Step();
+}
+
+void TProgressRecord::InsertAliases(TSqliteDatabase& database, std::span<const TCardAlias> aliases,
+                                    const std::string& deck, std::int64_t created)
+{
+    TSqliteStatement& insert = database.Prepared(
+        "INSERT INTO alias (old_key, new_key, created, deck) VALUES (?, ?, ?, ?)");
+    for (const TCardAlias& alias : aliases)
+    {
+        insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, created).Bind(4, Bytes(deck)).Step();
+        insert.Reset();
+    }
 }
 
 void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std::string& deck,
@@ -657,13 +687,7 @@ void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std:
     try
     {
         TSqliteTransaction transaction(*FDatabase);
-        TSqliteStatement insert(FDatabase->Handle(), "INSERT INTO alias (old_key, new_key, "
-                                                     "created, deck) VALUES (?, ?, ?, ?)");
-        for (const TCardAlias& alias : aliases)
-        {
-            insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, now).Bind(4, Bytes(deck)).Step();
-            insert.Reset();
-        }
+        InsertAliases(*FDatabase, aliases, deck, now);
         transaction.Commit();
     }
     catch (const ESqliteError& error)
@@ -741,7 +765,7 @@ int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
         const std::optional<TCardState> now = State(alias.New, reversed);
         if (old && (!now || old->LastReview > now->LastReview))
         {
-            WriteState(alias.New, reversed, *old);
+            WriteState(*FDatabase, alias.New, reversed, *old);
             FWritten[reversed ? 1 : 0].push_back(alias.New);
             ++changed;
         }

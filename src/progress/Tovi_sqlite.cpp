@@ -95,7 +95,24 @@ TSqliteDatabase::TSqliteDatabase(const std::string& fileName)
 
 TSqliteDatabase::~TSqliteDatabase()
 {
+    // Finalized first: a connection with statements left does not close.
+    FStatements.clear();
     sqlite3_close(FDatabase);
+}
+
+TSqliteStatement& TSqliteDatabase::Prepared(const char* sql) const
+{
+    auto& statement = FStatements[sql];
+    if (!statement)
+        statement = std::make_unique<TSqliteStatement>(FDatabase, sql);
+    statement->Reset();
+    return *statement;
+}
+
+void TSqliteDatabase::Finish() const
+{
+    for (auto& [sql, statement] : FStatements)
+        statement->Reset();
 }
 
 void TSqliteDatabase::Execute(const char* sql)

@@ -3,6 +3,8 @@
 #include "Tovi_exceptions.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -62,9 +64,17 @@ public:
     // The first column of the first row.
     std::int64_t QueryInteger(const char* sql);
     sqlite3* Handle() const { return FDatabase; }
+    // The statement, prepared once and kept for the connection's life, reset and ready to bind:
+    // for what is asked again and again. Asked for again, a statement still holding rows
+    // starts over.
+    TSqliteStatement& Prepared(const char* sql) const;
+    // Resets every kept statement, so that none holds the database open for reading.
+    void Finish() const;
 
 private:
     sqlite3* FDatabase = nullptr;
+    // By the address of their text, which is a literal's.
+    mutable std::map<const char*, std::unique_ptr<TSqliteStatement>> FStatements;
 };
 
 // A write transaction that takes the database's write lock at once, so that a copy of the
