@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,6 +30,8 @@
 namespace
 {
 constexpr int BusyTimeout = 10000;
+// How long an append waits for another copy of the program to finish its own.
+constexpr auto LockWait = std::chrono::seconds(1);
 constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t DayStart = 4LL * 60 * 60 * 1000; // a learning day starts at 04:00
 
@@ -91,6 +95,21 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Takes the log's lock, waiting a while for another copy's append but never for ever: a
+// holder that hangs must not keep the program from going on or from leaving. A file system
+// without locks is written unlocked.
+bool Lock(int file)
+{
+    const auto until = std::chrono::steady_clock::now() + LockWait;
+    while (::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Appends the bytes under the file's lock, so that two copies of the program never interleave;
 // a write cut short is taken back whole, so the log never ends in half an entry of ours.
 bool Append(const std::string& path, const std::string& bytes, std::string& why)
@@ -101,20 +120,28 @@ bool Append(const std::string& path, const std::string& bytes, std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    ::flock(file, LOCK_EX);
+    if (!Lock(file))
+    {
+        why = "another program is writing to it";
+        ::close(file);
+        return false;
+    }
     struct stat status
     {
     };
     ::fstat(file, &status);
     const std::string whole = status.st_size == 0 ? TSyncLog::Header() + bytes : bytes;
     const ssize_t written = ::write(file, whole.data(), whole.size());
-    const bool done = written == static_cast<ssize_t>(whole.size()) && ::fsync(file) == 0;
+    bool done = written == static_cast<ssize_t>(whole.size());
     if (!done)
-    {
         why = written < 0 ? std::strerror(errno) : "the disk is full";
-        if (::ftruncate(file, status.st_size) != 0)
-            why += " (" + std::string(std::strerror(errno)) + ")";
+    else if (::fsync(file) != 0)
+    {
+        done = false;
+        why = std::strerror(errno);
     }
+    if (!done && ::ftruncate(file, status.st_size) != 0)
+        why += " (" + std::string(std::strerror(errno)) + ")";
     ::close(file);
     return done;
 }
