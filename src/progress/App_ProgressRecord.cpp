@@ -4,6 +4,7 @@
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -58,11 +59,6 @@ std::string FreeName(const std::string& fileName, const std::string& suffix)
     for (int n = 2; std::filesystem::exists(name); ++n)
         name = fileName + suffix + "-" + std::to_string(n);
     return name;
-}
-
-std::span<const unsigned char> Bytes(const std::string& text)
-{
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
 std::int64_t Flag(bool value)
@@ -308,12 +304,8 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
     std::vector<TReviewRow> reviews;
     while (rows.Step())
     {
-        const auto blob = rows.Blob(1);
         TReviewRow row;
-        if (blob.size() != row.Key.size())
-            continue;
-        std::copy(blob.begin(), blob.end(), row.Key.begin());
-        if (!std::binary_search(sorted.begin(), sorted.end(), row.Key))
+        if (!rows.Blob(1, row.Key) || !std::binary_search(sorted.begin(), sorted.end(), row.Key))
             continue;
         const auto deck = rows.Blob(9);
         row.Id = rows.Integer(0);
@@ -457,18 +449,11 @@ std::uintmax_t TProgressRecord::SizeInHeader(const std::string& fileName)
     unsigned char header[100] = {};
     if (!file.read(reinterpret_cast<char*>(header), sizeof header))
         return 0;
-    const auto number = [&](int at, int bytes)
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = value << 8 | header[at + i];
-        return value;
-    };
     // The page count is valid only while the change counter and its copy agree.
-    if (number(24, 4) != number(92, 4))
+    if (qFromBigEndian<quint32>(header + 24) != qFromBigEndian<quint32>(header + 92))
         return 0;
-    const std::uint32_t pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
-    return std::uintmax_t(pageSize) * number(28, 4);
+    const quint16 pageSize = qFromBigEndian<quint16>(header + 16);
+    return std::uintmax_t(pageSize == 1 ? 65536 : pageSize) * qFromBigEndian<quint32>(header + 28);
 }
 
 bool TProgressRecord::PassesCheck() const
@@ -543,12 +528,9 @@ std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::in
     std::vector<TCardKey> keys;
     while (rows.Step())
     {
-        const auto blob = rows.Blob(0);
         TCardKey key{};
-        if (blob.size() != key.size())
-            continue;
-        std::copy(blob.begin(), blob.end(), key.begin());
-        keys.push_back(key);
+        if (rows.Blob(0, key))
+            keys.push_back(key);
     }
     return keys;
 }
@@ -645,7 +627,7 @@ bool TProgressRecord::InsertReview(TSqliteDatabase& database, const TReviewRow& 
         .Bind(7, row.Memory.Stability)
         .Bind(8, row.Memory.Difficulty)
         .Bind(9, row.Due)
-        .Bind(10, Bytes(row.Deck))
+        .Bind(10, row.Deck)
         .Step();
     return sqlite3_changes(database.Handle()) > 0;
 }
@@ -676,7 +658,7 @@ void TProgressRecord::InsertAliases(TSqliteDatabase& database, std::span<const T
         "INSERT INTO alias (old_key, new_key, created, deck) VALUES (?, ?, ?, ?)");
     for (const TCardAlias& alias : aliases)
     {
-        insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, created).Bind(4, Bytes(deck)).Step();
+        insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, created).Bind(4, deck).Step();
         insert.Reset();
     }
 }
@@ -704,14 +686,9 @@ std::vector<TCardAlias> TProgressRecord::Aliases() const
     std::vector<TCardAlias> aliases;
     while (rows.Step())
     {
-        const auto old = rows.Blob(0);
-        const auto now = rows.Blob(1);
         TCardAlias alias;
-        if (old.size() != alias.Old.size() || now.size() != alias.New.size())
-            continue;
-        std::copy(old.begin(), old.end(), alias.Old.begin());
-        std::copy(now.begin(), now.end(), alias.New.begin());
-        aliases.push_back(alias);
+        if (rows.Blob(0, alias.Old) && rows.Blob(1, alias.New))
+            aliases.push_back(alias);
     }
     return aliases;
 }

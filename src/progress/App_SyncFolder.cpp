@@ -65,13 +65,6 @@ std::span<const unsigned char> Bytes(const std::string& text)
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-template <std::size_t N>
-void CopyBlob(std::span<const unsigned char> blob, std::array<unsigned char, N>& to)
-{
-    if (blob.size() == N)
-        std::copy(blob.begin(), blob.end(), to.begin());
-}
-
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -201,7 +194,7 @@ void TSyncFolder::TakeDeviceId(bool fresh)
         device += Digits[QRandomGenerator::system()->bounded(16)];
     TSqliteStatement& keep =
         FDatabase->Prepared("INSERT OR REPLACE INTO sync_device (id, device) VALUES (1, ?)");
-    keep.Bind(1, Bytes(device)).Step();
+    keep.Bind(1, device).Step();
     FDevice = device;
 }
 
@@ -230,13 +223,13 @@ bool TSyncFolder::Record(const TSyncEntry& entry, std::int64_t review, bool publ
         seen.Bind(3, review);
     const std::string bytes = TSyncLog::Encode(entry);
     if (entry.Kind == TSyncKind::Parameters)
-        seen.Bind(6, Bytes(bytes));
+        seen.Bind(6, bytes);
     seen.Step();
     const bool added = sqlite3_changes(FDatabase->Handle()) > 0;
     if (publish && added)
     {
         TSqliteStatement& out = FDatabase->Prepared("INSERT INTO sync_outbox (bytes) VALUES (?)");
-        out.Bind(1, Bytes(bytes)).Step();
+        out.Bind(1, bytes).Step();
     }
     return added;
 }
@@ -290,10 +283,9 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
     {
         TSyncEntry entry;
         entry.Time = rows.Integer(0);
-        CopyBlob(rows.Blob(1), entry.Key);
         entry.Reversed = rows.Integer(2) != 0;
         const std::int64_t grade = rows.Integer(3);
-        if (rows.Blob(1).size() != entry.Key.size() || grade < 1 || grade > 4)
+        if (!rows.Blob(1, entry.Key) || grade < 1 || grade > 4)
             continue;
         entry.Grade = static_cast<TGrade>(grade);
         entry.Duration = rows.Integer(4);
@@ -326,9 +318,9 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
         entry.Kind = TSyncKind::TakeBack;
         entry.Time = now;
         entry.Offset = OffsetAt(now);
-        CopyBlob(gone.Blob(0), entry.Target);
+        gone.Blob(0, entry.Target);
         TCard card;
-        CopyBlob(gone.Blob(1), card.first);
+        gone.Blob(1, card.first);
         card.second = gone.Integer(2) != 0;
         cards.insert(card);
     }
@@ -352,8 +344,8 @@ void TSyncFolder::PublishAliases()
     {
         TSyncEntry entry;
         entry.Kind = TSyncKind::Alias;
-        CopyBlob(rows.Blob(1), entry.Key);
-        CopyBlob(rows.Blob(2), entry.NewKey);
+        rows.Blob(1, entry.Key);
+        rows.Blob(2, entry.NewKey);
         entry.Time = rows.Integer(3);
         entry.Offset = OffsetAt(entry.Time);
         Record(entry, 0, true);
@@ -501,7 +493,7 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
         return;
     }
     TSqliteStatement& read = FDatabase->Prepared("SELECT read, hash FROM sync_file WHERE name = ?");
-    read.Bind(1, Bytes(name));
+    read.Bind(1, name);
     std::size_t start = read.Step() ? static_cast<std::size_t>(read.Integer(0)) : 0;
     // A log that no longer begins with what was read of it was replaced: read it all again.
     if (start > content.size() || PrefixHash(content, start) != read.Integer(1))
@@ -513,7 +505,7 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
             applied.Copied |= own;
     TSqliteStatement& keep =
         FDatabase->Prepared("INSERT OR REPLACE INTO sync_file (name, read, hash) VALUES (?, ?, ?)");
-    keep.Bind(1, Bytes(name))
+    keep.Bind(1, name)
         .Bind(2, static_cast<std::int64_t>(log.End))
         .Bind(3, PrefixHash(content, log.End))
         .Step();
@@ -588,7 +580,7 @@ void TSyncFolder::ApplyTakeBack(const TSyncEntry& entry, TApplied& applied)
     if (review.Step())
     {
         TCard card;
-        CopyBlob(review.Blob(1), card.first);
+        review.Blob(1, card.first);
         card.second = review.Integer(2) != 0;
         applied.Cards.insert(card);
         TProgressRecord::RemoveReview(*FDatabase, review.Integer(0));
@@ -615,7 +607,7 @@ void TSyncFolder::ApplyForget(const TSyncEntry& entry, TApplied& applied)
 std::int64_t TSyncFolder::Mark(const char* name) const
 {
     TSqliteStatement& mark = FDatabase->Prepared("SELECT value FROM sync_mark WHERE name = ?");
-    mark.Bind(1, Bytes(name));
+    mark.Bind(1, name);
     return mark.Step() ? mark.Integer(0) : 0;
 }
 
@@ -623,7 +615,7 @@ void TSyncFolder::SetMark(const char* name, std::int64_t value)
 {
     TSqliteStatement& mark =
         FDatabase->Prepared("INSERT OR REPLACE INTO sync_mark (name, value) VALUES (?, ?)");
-    mark.Bind(1, Bytes(name)).Bind(2, value).Step();
+    mark.Bind(1, name).Bind(2, value).Step();
 }
 
 void TSyncFolder::Say(const std::string& key, const std::string& message)
@@ -705,13 +697,13 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
     while (rows.Step())
     {
         TCard card;
-        CopyBlob(rows.Blob(4), card.first);
+        rows.Blob(4, card.first);
         card.second = rows.Integer(5) != 0;
         const auto at = all ? reviews.try_emplace(card).first : reviews.find(card);
         if (at == reviews.end())
             continue;
         TReplayed review;
-        CopyBlob(rows.Blob(0), review.Entry);
+        rows.Blob(0, review.Entry);
         review.Time = rows.Integer(1);
         review.Offset = static_cast<int>(rows.Integer(2));
         review.Review = rows.Integer(3);
@@ -723,7 +715,7 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
     while (forgets.Step())
     {
         TCardKey key{};
-        CopyBlob(forgets.Blob(0), key);
+        forgets.Blob(0, key);
         forgotten[key] = forgets.Integer(1);
     }
     for (auto& [card, history] : reviews)

@@ -40,6 +40,13 @@ TSqliteStatement& TSqliteStatement::Bind(int index, std::span<const unsigned cha
     return *this;
 }
 
+TSqliteStatement& TSqliteStatement::Bind(int index, std::string_view text)
+{
+    // Never a null pointer, which would bind NULL rather than no bytes.
+    const char* const bytes = text.empty() ? "" : text.data();
+    return Bind(index, std::span(reinterpret_cast<const unsigned char*>(bytes), text.size()));
+}
+
 bool TSqliteStatement::Step()
 {
     const int result = sqlite3_step(FStatement);

@@ -2,11 +2,14 @@
 
 #include "Tovi_exceptions.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +36,8 @@ public:
     TSqliteStatement& Bind(int index, double value);
     // The bytes are copied.
     TSqliteStatement& Bind(int index, std::span<const unsigned char> bytes);
+    // The text's bytes, as a blob: the record keeps names as the file system gave them.
+    TSqliteStatement& Bind(int index, std::string_view text);
     // Runs on to the next row; false when there is none left. Raises ESqliteError.
     bool Step();
     // Ready to run again with new parameters.
@@ -42,6 +47,16 @@ public:
     double Real(int column) const;
     // Valid until the next Step or Reset.
     std::span<const unsigned char> Blob(int column) const;
+    // The column's bytes into an array of their size; false, leaving it as it was, for a blob
+    // of any other size.
+    template <std::size_t N> bool Blob(int column, std::array<unsigned char, N>& to) const
+    {
+        const auto bytes = Blob(column);
+        if (bytes.size() != N)
+            return false;
+        std::copy(bytes.begin(), bytes.end(), to.begin());
+        return true;
+    }
 
 private:
     void Check(int result) const;
