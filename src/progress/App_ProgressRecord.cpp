@@ -674,8 +674,9 @@ void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std:
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError("The program could not keep the progress of the edited cards in " +
-                             Quoted(FFileName) + ": " + error.Message());
+        throw EProgressError(FaultMessage("The program could not keep the progress of the "
+                                          "edited cards.",
+                                          FFileName, error.Message()));
     }
     DoWritten();
 }
@@ -727,9 +728,9 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(
-            "The program could not carry the progress of the edited cards over in " +
-            Quoted(FFileName) + ": " + error.Message());
+        throw EProgressError(FaultMessage("The program could not carry the progress of the "
+                                          "edited cards over.",
+                                          FFileName, error.Message()));
     }
 }
 
