@@ -147,7 +147,8 @@ std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, bool reversed)
 QDate RecordDay(std::int64_t time)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(time);
-    return local.time().hour() < 4 ? local.date().addDays(-1) : local.date();
+    return local.time().hour() < TProgressRecord::DayStartHour ? local.date().addDays(-1)
+                                                               : local.date();
 }
 } // namespace
 
@@ -542,12 +543,12 @@ int TProgressRecord::DayNumber(std::int64_t time)
 
 std::int64_t TProgressRecord::DayStart(std::int64_t time)
 {
-    return QDateTime(RecordDay(time), QTime(4, 0)).toMSecsSinceEpoch();
+    return QDateTime(RecordDay(time), QTime(DayStartHour, 0)).toMSecsSinceEpoch();
 }
 
 std::int64_t TProgressRecord::NextDayStart(std::int64_t time)
 {
-    return QDateTime(RecordDay(time).addDays(1), QTime(4, 0)).toMSecsSinceEpoch();
+    return QDateTime(RecordDay(time).addDays(1), QTime(DayStartHour, 0)).toMSecsSinceEpoch();
 }
 
 bool TProgressRecord::IsUsable(const TCardState& state)

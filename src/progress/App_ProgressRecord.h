@@ -197,6 +197,8 @@ public:
     static void InsertAliases(TSqliteDatabase& database, std::span<const TCardAlias> aliases,
                               const std::string& deck, std::int64_t created);
 
+    // The hour, local time, at which a learning day starts.
+    static constexpr int DayStartHour = 4;
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
     // When the day holding the time started.

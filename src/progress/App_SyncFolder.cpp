@@ -33,7 +33,7 @@ constexpr int BusyTimeout = 10000;
 // How long an append waits for another copy of the program to finish its own.
 constexpr auto LockWait = std::chrono::seconds(1);
 constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
-constexpr std::int64_t DayStart = 4LL * 60 * 60 * 1000; // a learning day starts at 04:00
+constexpr std::int64_t DayStart = TProgressRecord::DayStartHour * 60LL * 60 * 1000;
 
 // Added beside the record's tables: an older program reading the file sees those it knows.
 const char* const Tables =
