@@ -25,6 +25,7 @@ void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
 {
     DropCount();
     FTable.reset();
+    FIntroduced.reset();
     if (FKeys.valid())
         FKeys.wait();
     FDeckFileName = fileName;
@@ -182,8 +183,7 @@ TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
     {
         const std::int64_t now = FClock();
         const TDueTable& table = Table(reversed);
-        today.Introduced = table.CountHeld(
-            *Keys(), FRecord->FirstReviewedSince(reversed, TProgressRecord::DayStart(now)));
+        today.Introduced = IntroducedToday(reversed, now);
         today.Left = std::max(0, today.PerDay - today.Introduced);
         const int unseen = table.Counts(TProgressRecord::NextDayStart(now)).New;
         today.Tomorrow = std::min(today.PerDay, std::max(0, unseen - today.Left));
@@ -193,6 +193,18 @@ TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
         // As Counts: a record that fails to read limits nothing beyond the limit itself.
     }
     return today;
+}
+
+int TDeckProgress::IntroducedToday(bool reversed, std::int64_t now) const
+{
+    TIntroduced read{reversed, TProgressRecord::DayStart(now), FRecord->Changes(),
+                     FRecord->Written(reversed).size(), 0};
+    if (FIntroduced && FIntroduced->IsSameRead(read))
+        return FIntroduced->Count;
+    read.Count =
+        Table(reversed).CountHeld(*Keys(), FRecord->FirstReviewedSince(reversed, read.Since));
+    FIntroduced = read;
+    return read.Count;
 }
 
 std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)
@@ -280,7 +292,11 @@ void TDeckProgress::OpenRecord()
                    : WithConsequence(message, "The reviews wait in memory and are written once "
                                               "the record can take them; the exam goes on."));
     };
-    FQueue->OnRestart = [this] { FTable.reset(); };
+    FQueue->OnRestart = [this]
+    {
+        FTable.reset();
+        FIntroduced.reset();
+    };
 }
 
 // The table was read through the record's connection, and marked with its writes.
@@ -295,6 +311,7 @@ void TDeckProgress::ForgetRecord()
     FQueue.reset();
     FRecord.reset();
     FTable.reset();
+    FIntroduced.reset();
 }
 
 void TDeckProgress::Notice(const std::string& message)

@@ -105,6 +105,9 @@ private:
     // own reviews since folded in. Raises EError.
     const TDueTable& Table(bool reversed) const;
     bool Adopt(std::optional<TTableRead> read);
+    // How many of the deck's cards were first reviewed in the day holding now, read again only
+    // when the record has changed since. Raises EError.
+    int IntroducedToday(bool reversed, std::int64_t now) const;
     // The deck's keys in key order, taken from the table read before when there is one rather
     // than sorted again.
     std::vector<TOrderedKey> KeyOrder() const;
@@ -124,6 +127,22 @@ private:
     // when it goes; the generation tells those still wanted from those dropped.
     std::unique_ptr<QObject> FReceiver;
     mutable std::optional<TTableRead> FTable; // read when first asked for
+    // The cards a day introduced, marked as a table read is: F2 and the lines after an exam ask
+    // for them more than once.
+    struct TIntroduced
+    {
+        bool Reversed;
+        std::int64_t Since;
+        std::int64_t Changes;
+        std::size_t Written;
+        int Count;
+        bool IsSameRead(const TIntroduced& other) const
+        {
+            return Reversed == other.Reversed && Since == other.Since && Changes == other.Changes &&
+                   Written == other.Written;
+        }
+    };
+    mutable std::optional<TIntroduced> FIntroduced;
     std::future<std::optional<TTableRead>> FCounting;
     bool FCountingReversed = false;
     std::function<void(const TProgressCounts&)> FCounted;

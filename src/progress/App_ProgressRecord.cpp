@@ -3,6 +3,7 @@
 #include "Tovi_sqlite.h"
 
 #include <QDateTime>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -148,11 +149,6 @@ std::string FreeName(const std::string& fileName, const std::string& suffix)
     return name;
 }
 
-std::span<const unsigned char> Bytes(const std::string& text)
-{
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
 std::int64_t Flag(bool value)
 {
     return value ? 1 : 0;
@@ -239,7 +235,8 @@ std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, bool reversed)
 QDate RecordDay(std::int64_t time)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(time);
-    return local.time().hour() < 4 ? local.date().addDays(-1) : local.date();
+    return local.time().hour() < TProgressRecord::DayStartHour ? local.date().addDays(-1)
+                                                               : local.date();
 }
 } // namespace
 
@@ -423,12 +420,8 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
     std::vector<TReviewRow> reviews;
     while (rows.Step())
     {
-        const auto blob = rows.Blob(1);
         TReviewRow row;
-        if (blob.size() != row.Key.size())
-            continue;
-        std::copy(blob.begin(), blob.end(), row.Key.begin());
-        if (!std::binary_search(sorted.begin(), sorted.end(), row.Key))
+        if (!rows.Blob(1, row.Key) || !std::binary_search(sorted.begin(), sorted.end(), row.Key))
             continue;
         const auto deck = rows.Blob(9);
         row.Id = rows.Integer(0);
@@ -560,22 +553,16 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         const int interval = fsrs.FuzzedInterval(after.Memory.Stability, elapsed,
                                                  TFsrs::FuzzSeed(key.data(), after.Reps));
         after.Due = now + interval * DayLength;
-        WriteState(key, reversed, after);
+        WriteState(*FDatabase, key, reversed, after);
         // A file whose tree is damaged may take a row that cannot be found again: the review is
         // not kept in it.
         const auto written = State(key, reversed);
         if (!written || written->Due != after.Due || written->Reps != after.Reps)
             throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
-        review.Row = {NextReviewId(now),
-                      key,
-                      reversed,
-                      grade,
-                      elapsed,
-                      std::max<std::int64_t>(duration, 0),
-                      after.Memory,
-                      after.Due,
-                      deck};
-        InsertReview(review.Row);
+        review.Row = {NextReviewId(*FDatabase, now),       key,          reversed,  grade, elapsed,
+                      std::max<std::int64_t>(duration, 0), after.Memory, after.Due, deck};
+        if (!InsertReview(*FDatabase, review.Row))
+            throw ESqliteError("the review's id is taken", SQLITE_CONSTRAINT);
         transaction.Commit();
         FWritten[reversed ? 1 : 0].push_back(key);
         DoWritten();
@@ -594,16 +581,11 @@ void TProgressRecord::Undo(const TRecordedReview& review)
     try
     {
         TSqliteTransaction transaction(*FDatabase);
-        TSqliteStatement remove(FDatabase->Handle(), "DELETE FROM review WHERE id = ?");
-        remove.Bind(1, review.Row.Id).Step();
+        RemoveReview(*FDatabase, review.Row.Id);
         if (review.Before)
-            WriteState(review.Row.Key, review.Row.Reversed, *review.Before);
+            WriteState(*FDatabase, review.Row.Key, review.Row.Reversed, *review.Before);
         else
-        {
-            TSqliteStatement forget(FDatabase->Handle(),
-                                    "DELETE FROM card WHERE key = ? AND reversed = ?");
-            forget.Bind(1, review.Row.Key).Bind(2, Flag(review.Row.Reversed)).Step();
-        }
+            RemoveState(*FDatabase, review.Row.Key, review.Row.Reversed);
         transaction.Commit();
         FWritten[review.Row.Reversed ? 1 : 0].push_back(review.Row.Key);
     }
@@ -629,14 +611,16 @@ void TProgressRecord::SetLockWait(int milliseconds)
 
 bool TProgressRecord::SetAsideWhenDamaged(bool afterFault)
 {
+    // Asked before every review: one look at each file, and the header read only while the
+    // log is empty, which it is only until the first write after opening.
+    std::error_code logError;
+    const auto logSize = std::filesystem::file_size(FFileName + "-wal", logError);
+    const bool walGone = static_cast<bool>(logError);
     std::error_code error;
-    const bool walGone = !std::filesystem::exists(FFileName + "-wal", error);
     const auto size = std::filesystem::file_size(FFileName, error);
     // With its log empty the file holds every page its header counts; while the log holds
     // frames, a checkpoint under way may not have written them all yet.
-    std::error_code logError;
-    const bool logEmpty =
-        !walGone && std::filesystem::file_size(FFileName + "-wal", logError) == 0 && !logError;
+    const bool logEmpty = !walGone && logSize == 0;
     const bool cutShort =
         error || size < MinimumFileSize || (logEmpty && size < SizeInHeader(FFileName));
     if (walGone)
@@ -656,18 +640,11 @@ std::uintmax_t TProgressRecord::SizeInHeader(const std::string& fileName)
     unsigned char header[100] = {};
     if (!file.read(reinterpret_cast<char*>(header), sizeof header))
         return 0;
-    const auto number = [&](int at, int bytes)
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = value << 8 | header[at + i];
-        return value;
-    };
     // The page count is valid only while the change counter and its copy agree.
-    if (number(24, 4) != number(92, 4))
+    if (qFromBigEndian<quint32>(header + 24) != qFromBigEndian<quint32>(header + 92))
         return 0;
-    const std::uint32_t pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
-    return std::uintmax_t(pageSize) * number(28, 4);
+    const quint16 pageSize = qFromBigEndian<quint16>(header + 16);
+    return std::uintmax_t(pageSize == 1 ? 65536 : pageSize) * qFromBigEndian<quint32>(header + 28);
 }
 
 bool TProgressRecord::PassesCheck() const
@@ -742,12 +719,9 @@ std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::in
     std::vector<TCardKey> keys;
     while (rows.Step())
     {
-        const auto blob = rows.Blob(0);
         TCardKey key{};
-        if (blob.size() != key.size())
-            continue;
-        std::copy(blob.begin(), blob.end(), key.begin());
-        keys.push_back(key);
+        if (rows.Blob(0, key))
+            keys.push_back(key);
     }
     return keys;
 }
@@ -759,12 +733,12 @@ int TProgressRecord::DayNumber(std::int64_t time)
 
 std::int64_t TProgressRecord::DayStart(std::int64_t time)
 {
-    return QDateTime(RecordDay(time), QTime(4, 0)).toMSecsSinceEpoch();
+    return QDateTime(RecordDay(time), QTime(DayStartHour, 0)).toMSecsSinceEpoch();
 }
 
 std::int64_t TProgressRecord::NextDayStart(std::int64_t time)
 {
-    return QDateTime(RecordDay(time).addDays(1), QTime(4, 0)).toMSecsSinceEpoch();
+    return QDateTime(RecordDay(time).addDays(1), QTime(DayStartHour, 0)).toMSecsSinceEpoch();
 }
 
 bool TProgressRecord::IsUsable(const TCardState& state)
@@ -797,12 +771,13 @@ std::optional<TCardState> TProgressRecord::State(const TCardKey& key, bool rever
     return state;
 }
 
-void TProgressRecord::WriteState(const TCardKey& key, bool reversed, const TCardState& state)
+void TProgressRecord::WriteState(TSqliteDatabase& database, const TCardKey& key, bool reversed,
+                                 const TCardState& state)
 {
-    TSqliteStatement row(FDatabase->Handle(),
-                         "INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
-                         "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    row.Bind(1, key)
+    database
+        .Prepared("INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
+                  "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, key)
         .Bind(2, Flag(reversed))
         .Bind(3, state.Memory.Stability)
         .Bind(4, state.Memory.Difficulty)
@@ -813,20 +788,28 @@ void TProgressRecord::WriteState(const TCardKey& key, bool reversed, const TCard
         .Step();
 }
 
-std::int64_t TProgressRecord::NextReviewId(std::int64_t now) const
+void TProgressRecord::RemoveState(TSqliteDatabase& database, const TCardKey& key, bool reversed)
 {
-    TSqliteStatement last(FDatabase->Handle(), "SELECT MAX(id) FROM review");
+    database.Prepared("DELETE FROM card WHERE key = ? AND reversed = ?")
+        .Bind(1, key)
+        .Bind(2, Flag(reversed))
+        .Step();
+}
+
+std::int64_t TProgressRecord::NextReviewId(TSqliteDatabase& database, std::int64_t now)
+{
+    TSqliteStatement last(database.Handle(), "SELECT MAX(id) FROM review");
     last.Step();
     return std::max(now, last.Integer(0) + 1);
 }
 
-void TProgressRecord::InsertReview(const TReviewRow& row)
+bool TProgressRecord::InsertReview(TSqliteDatabase& database, const TReviewRow& row)
 {
-    TSqliteStatement insert(
-        FDatabase->Handle(),
-        "INSERT INTO review (id, key, reversed, grade, elapsed_days, duration, "
-        "stability, difficulty, due, deck) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.Bind(1, row.Id)
+    database
+        .Prepared("INSERT OR IGNORE INTO review (id, key, reversed, grade, elapsed_days, "
+                  "duration, stability, difficulty, due, deck) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, row.Id)
         .Bind(2, row.Key)
         .Bind(3, Flag(row.Reversed))
         .Bind(4, std::int64_t{static_cast<int>(row.Grade)})
@@ -835,8 +818,40 @@ void TProgressRecord::InsertReview(const TReviewRow& row)
         .Bind(7, row.Memory.Stability)
         .Bind(8, row.Memory.Difficulty)
         .Bind(9, row.Due)
-        .Bind(10, Bytes(row.Deck))
+        .Bind(10, row.Deck)
         .Step();
+    return sqlite3_changes(database.Handle()) > 0;
+}
+
+void TProgressRecord::Reschedule(TSqliteDatabase& database, std::int64_t id, int elapsedDays,
+                                 const TMemoryState& memory, std::int64_t due)
+{
+    database
+        .Prepared("UPDATE review SET elapsed_days = ?, stability = ?, difficulty = ?, due = ? "
+                  "WHERE id = ?")
+        .Bind(1, std::int64_t{elapsedDays})
+        .Bind(2, memory.Stability)
+        .Bind(3, memory.Difficulty)
+        .Bind(4, due)
+        .Bind(5, id)
+        .Step();
+}
+
+void TProgressRecord::RemoveReview(TSqliteDatabase& database, std::int64_t id)
+{
+    database.Prepared("DELETE FROM review WHERE id = ?").Bind(1, id).Step();
+}
+
+void TProgressRecord::InsertAliases(TSqliteDatabase& database, std::span<const TCardAlias> aliases,
+                                    const std::string& deck, std::int64_t created)
+{
+    TSqliteStatement& insert = database.Prepared(
+        "INSERT INTO alias (old_key, new_key, created, deck) VALUES (?, ?, ?, ?)");
+    for (const TCardAlias& alias : aliases)
+    {
+        insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, created).Bind(4, deck).Step();
+        insert.Reset();
+    }
 }
 
 void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std::string& deck,
@@ -845,19 +860,14 @@ void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std:
     try
     {
         TSqliteTransaction transaction(*FDatabase);
-        TSqliteStatement insert(FDatabase->Handle(), "INSERT INTO alias (old_key, new_key, "
-                                                     "created, deck) VALUES (?, ?, ?, ?)");
-        for (const TCardAlias& alias : aliases)
-        {
-            insert.Bind(1, alias.Old).Bind(2, alias.New).Bind(3, now).Bind(4, Bytes(deck)).Step();
-            insert.Reset();
-        }
+        InsertAliases(*FDatabase, aliases, deck, now);
         transaction.Commit();
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError("The program could not keep the progress of the edited cards in " +
-                             Quoted(FFileName) + ": " + error.Message());
+        throw EProgressError(FaultMessage("The program could not keep the progress of the "
+                                          "edited cards.",
+                                          FFileName, error.Message()));
     }
     DoWritten();
 }
@@ -868,14 +878,9 @@ std::vector<TCardAlias> TProgressRecord::Aliases() const
     std::vector<TCardAlias> aliases;
     while (rows.Step())
     {
-        const auto old = rows.Blob(0);
-        const auto now = rows.Blob(1);
         TCardAlias alias;
-        if (old.size() != alias.Old.size() || now.size() != alias.New.size())
-            continue;
-        std::copy(old.begin(), old.end(), alias.Old.begin());
-        std::copy(now.begin(), now.end(), alias.New.begin());
-        aliases.push_back(alias);
+        if (rows.Blob(0, alias.Old) && rows.Blob(1, alias.New))
+            aliases.push_back(alias);
     }
     return aliases;
 }
@@ -914,9 +919,9 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(
-            "The program could not carry the progress of the edited cards over in " +
-            Quoted(FFileName) + ": " + error.Message());
+        throw EProgressError(FaultMessage("The program could not carry the progress of the "
+                                          "edited cards over.",
+                                          FFileName, error.Message()));
     }
 }
 
@@ -929,7 +934,7 @@ int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
         const std::optional<TCardState> now = State(alias.New, reversed);
         if (old && (!now || old->LastReview > now->LastReview))
         {
-            WriteState(alias.New, reversed, *old);
+            WriteState(*FDatabase, alias.New, reversed, *old);
             FWritten[reversed ? 1 : 0].push_back(alias.New);
             ++changed;
         }

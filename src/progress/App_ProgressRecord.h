@@ -207,6 +207,24 @@ public:
     static std::string FaultMessage(const std::string& sentence, const std::string& fileName,
                                     const std::string& reason);
 
+    // The record's writes through the connection given, inside its transaction: a sync folder
+    // applies what other machines did through a connection of its own. Raise ESqliteError.
+    static void WriteState(TSqliteDatabase& database, const TCardKey& key, bool reversed,
+                           const TCardState& state);
+    static void RemoveState(TSqliteDatabase& database, const TCardKey& key, bool reversed);
+    // False, writing nothing, when the row's id is taken.
+    static bool InsertReview(TSqliteDatabase& database, const TReviewRow& row);
+    // The time given, or the first id above every review's when that is later.
+    static std::int64_t NextReviewId(TSqliteDatabase& database, std::int64_t now);
+    // The review's days since the one before and the state it left, as worked out again.
+    static void Reschedule(TSqliteDatabase& database, std::int64_t id, int elapsedDays,
+                           const TMemoryState& memory, std::int64_t due);
+    static void RemoveReview(TSqliteDatabase& database, std::int64_t id);
+    static void InsertAliases(TSqliteDatabase& database, std::span<const TCardAlias> aliases,
+                              const std::string& deck, std::int64_t created);
+
+    // The hour, local time, at which a learning day starts.
+    static constexpr int DayStartHour = 4;
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
     // When the day holding the time started.
@@ -227,9 +245,6 @@ private:
     bool PassesCheck() const;
     static std::uintmax_t SizeInHeader(const std::string& fileName);
     void CreateSchema();
-    void WriteState(const TCardKey& key, bool reversed, const TCardState& state);
-    std::int64_t NextReviewId(std::int64_t now) const;
-    void InsertReview(const TReviewRow& row);
     int CarryOver(const TCardAlias& alias, bool moveReviews);
     void Recompute(const TFsrsWeights& weights);
 

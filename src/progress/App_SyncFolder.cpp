@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,8 +29,10 @@
 namespace
 {
 constexpr int BusyTimeout = 10000;
+// How long an append waits for another copy of the program to finish its own.
+constexpr auto LockWait = std::chrono::seconds(1);
 constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
-constexpr std::int64_t DayStart = 4LL * 60 * 60 * 1000; // a learning day starts at 04:00
+constexpr std::int64_t DayStart = TProgressRecord::DayStartHour * 60LL * 60 * 1000;
 
 // Added beside the record's tables: an older program reading the file sees those it knows.
 const char* const Tables =
@@ -60,13 +64,6 @@ std::span<const unsigned char> Bytes(const std::string& text)
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-template <std::size_t N>
-void CopyBlob(std::span<const unsigned char> blob, std::array<unsigned char, N>& to)
-{
-    if (blob.size() == N)
-        std::copy(blob.begin(), blob.end(), to.begin());
-}
-
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -90,6 +87,21 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Takes the log's lock, waiting a while for another copy's append but never for ever: a
+// holder that hangs must not keep the program from going on or from leaving. A file system
+// without locks is written unlocked.
+bool Lock(int file)
+{
+    const auto until = std::chrono::steady_clock::now() + LockWait;
+    while (::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Appends the bytes under the file's lock, so that two copies of the program never interleave;
 // a write cut short is taken back whole, so the log never ends in half an entry of ours.
 bool Append(const std::string& path, const std::string& bytes, std::string& why)
@@ -100,20 +112,28 @@ bool Append(const std::string& path, const std::string& bytes, std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    ::flock(file, LOCK_EX);
+    if (!Lock(file))
+    {
+        why = "another program is writing to it";
+        ::close(file);
+        return false;
+    }
     struct stat status
     {
     };
     ::fstat(file, &status);
     const std::string whole = status.st_size == 0 ? TSyncLog::Header() + bytes : bytes;
     const ssize_t written = ::write(file, whole.data(), whole.size());
-    const bool done = written == static_cast<ssize_t>(whole.size()) && ::fsync(file) == 0;
+    bool done = written == static_cast<ssize_t>(whole.size());
     if (!done)
-    {
         why = written < 0 ? std::strerror(errno) : "the disk is full";
-        if (::ftruncate(file, status.st_size) != 0)
-            why += " (" + std::string(std::strerror(errno)) + ")";
+    else if (::fsync(file) != 0)
+    {
+        done = false;
+        why = std::strerror(errno);
     }
+    if (!done && ::ftruncate(file, status.st_size) != 0)
+        why += " (" + std::string(std::strerror(errno)) + ")";
     ::close(file);
     return done;
 }
@@ -139,7 +159,7 @@ TSyncFolder::TSyncFolder(const std::string& recordFile, const std::string& folde
         FDatabase->Execute("PRAGMA cache_size = -65536");
         CreateTables();
         TakeDeviceId(false);
-        Finish();
+        FDatabase->Finish();
     }
     catch (const ESqliteError& error)
     {
@@ -160,7 +180,7 @@ void TSyncFolder::CreateTables()
 
 void TSyncFolder::TakeDeviceId(bool fresh)
 {
-    TSqliteStatement& row = Prepared("SELECT device FROM sync_device WHERE id = 1");
+    TSqliteStatement& row = FDatabase->Prepared("SELECT device FROM sync_device WHERE id = 1");
     if (!fresh && row.Step())
     {
         const auto text = row.Blob(0);
@@ -172,8 +192,8 @@ void TSyncFolder::TakeDeviceId(bool fresh)
     for (int i = 0; i < 32; ++i)
         device += Digits[QRandomGenerator::system()->bounded(16)];
     TSqliteStatement& keep =
-        Prepared("INSERT OR REPLACE INTO sync_device (id, device) VALUES (1, ?)");
-    keep.Bind(1, Bytes(device)).Step();
+        FDatabase->Prepared("INSERT OR REPLACE INTO sync_device (id, device) VALUES (1, ?)");
+    keep.Bind(1, device).Step();
     FDevice = device;
 }
 
@@ -193,21 +213,22 @@ std::string TSyncFolder::DeviceOfLog(const std::string& fileName)
 bool TSyncFolder::Record(const TSyncEntry& entry, std::int64_t review, bool publish)
 {
     const TSyncId id = entry.Id();
-    TSqliteStatement& seen = Prepared("INSERT OR IGNORE INTO sync_entry (entry, kind, review, "
-                                      "time, offset, body) VALUES (?, ?, ?, ?, ?, ?)");
+    TSqliteStatement& seen =
+        FDatabase->Prepared("INSERT OR IGNORE INTO sync_entry (entry, kind, review, "
+                            "time, offset, body) VALUES (?, ?, ?, ?, ?, ?)");
     seen.Bind(1, id).Bind(2, std::int64_t{static_cast<int>(entry.Kind)}).Bind(4, entry.Time);
     seen.Bind(5, std::int64_t{entry.Offset});
     if (review != 0)
         seen.Bind(3, review);
     const std::string bytes = TSyncLog::Encode(entry);
     if (entry.Kind == TSyncKind::Parameters)
-        seen.Bind(6, Bytes(bytes));
+        seen.Bind(6, bytes);
     seen.Step();
     const bool added = sqlite3_changes(FDatabase->Handle()) > 0;
     if (publish && added)
     {
-        TSqliteStatement& out = Prepared("INSERT INTO sync_outbox (bytes) VALUES (?)");
-        out.Bind(1, Bytes(bytes)).Step();
+        TSqliteStatement& out = FDatabase->Prepared("INSERT INTO sync_outbox (bytes) VALUES (?)");
+        out.Bind(1, bytes).Step();
     }
     return added;
 }
@@ -238,11 +259,11 @@ void TSyncFolder::Publish()
             transaction.Commit();
         }
         Flush();
-        Finish();
+        FDatabase->Finish();
     }
     catch (const ESqliteError& error)
     {
-        Finish();
+        FDatabase->Finish();
         Say("record", TProgressRecord::FaultMessage(
                           "The program could not keep the record in step through the sync folder.",
                           FRecordFile, error.Message()));
@@ -252,19 +273,18 @@ void TSyncFolder::Publish()
 std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
 {
     std::set<TCard> shifted;
-    TSqliteStatement& rows =
-        Prepared("SELECT id, key, reversed, grade, duration FROM review r WHERE id > ? AND NOT "
-                 "EXISTS (SELECT 1 FROM sync_entry e WHERE e.review = r.id) ORDER BY id");
+    TSqliteStatement& rows = FDatabase->Prepared(
+        "SELECT id, key, reversed, grade, duration FROM review r WHERE id > ? AND NOT "
+        "EXISTS (SELECT 1 FROM sync_entry e WHERE e.review = r.id) ORDER BY id");
     // A new review always takes an id above every one the record held: only those are looked at.
     rows.Bind(1, Mark("review"));
     while (rows.Step())
     {
         TSyncEntry entry;
         entry.Time = rows.Integer(0);
-        CopyBlob(rows.Blob(1), entry.Key);
         entry.Reversed = rows.Integer(2) != 0;
         const std::int64_t grade = rows.Integer(3);
-        if (rows.Blob(1).size() != entry.Key.size() || grade < 1 || grade > 4)
+        if (!rows.Blob(1, entry.Key) || grade < 1 || grade > 4)
             continue;
         entry.Grade = static_cast<TGrade>(grade);
         entry.Duration = rows.Integer(4);
@@ -273,7 +293,7 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
         // A review made while the record held a later one (a clock behind another machine's)
         // took a later id than its time: it is replayed at that id, as the others will.
         TSqliteStatement& last =
-            Prepared("SELECT last_review FROM card WHERE key = ? AND reversed = ?");
+            FDatabase->Prepared("SELECT last_review FROM card WHERE key = ? AND reversed = ?");
         last.Bind(1, entry.Key).Bind(2, std::int64_t{entry.Reversed ? 1 : 0});
         if (last.Step() && last.Integer(0) < entry.Time)
             shifted.insert({entry.Key, entry.Reversed});
@@ -285,7 +305,7 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
 std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
 {
     // A review of ours that left the review table was taken back.
-    TSqliteStatement& gone = Prepared(
+    TSqliteStatement& gone = FDatabase->Prepared(
         "SELECT e.entry, g.key, g.reversed FROM sync_gone g JOIN sync_entry e ON e.review = g.id "
         "WHERE e.kind = 1 AND NOT EXISTS (SELECT 1 FROM review r WHERE r.id = g.id)");
     std::vector<TSyncEntry> takeBacks;
@@ -297,13 +317,13 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
         entry.Kind = TSyncKind::TakeBack;
         entry.Time = now;
         entry.Offset = OffsetAt(now);
-        CopyBlob(gone.Blob(0), entry.Target);
+        gone.Blob(0, entry.Target);
         TCard card;
-        CopyBlob(gone.Blob(1), card.first);
+        gone.Blob(1, card.first);
         card.second = gone.Integer(2) != 0;
         cards.insert(card);
     }
-    Prepared("DELETE FROM sync_gone").Step();
+    FDatabase->Prepared("DELETE FROM sync_gone").Step();
     for (const TSyncEntry& entry : takeBacks)
     {
         TApplied applied;
@@ -315,16 +335,16 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
 
 void TSyncFolder::PublishAliases()
 {
-    TSqliteStatement& rows =
-        Prepared("SELECT id, old_key, new_key, created FROM alias WHERE id > ? ORDER BY id");
+    TSqliteStatement& rows = FDatabase->Prepared(
+        "SELECT id, old_key, new_key, created FROM alias WHERE id > ? ORDER BY id");
     rows.Bind(1, Mark("alias"));
     std::int64_t last = 0;
     while (rows.Step())
     {
         TSyncEntry entry;
         entry.Kind = TSyncKind::Alias;
-        CopyBlob(rows.Blob(1), entry.Key);
-        CopyBlob(rows.Blob(2), entry.NewKey);
+        rows.Blob(1, entry.Key);
+        rows.Blob(2, entry.NewKey);
         entry.Time = rows.Integer(3);
         entry.Offset = OffsetAt(entry.Time);
         Record(entry, 0, true);
@@ -353,7 +373,7 @@ bool TSyncFolder::PublishParameters()
 bool TSyncFolder::Flush()
 {
     TSqliteTransaction transaction(*FDatabase);
-    TSqliteStatement& rows = Prepared("SELECT id, bytes FROM sync_outbox ORDER BY id");
+    TSqliteStatement& rows = FDatabase->Prepared("SELECT id, bytes FROM sync_outbox ORDER BY id");
     std::string bytes;
     std::int64_t last = 0;
     while (rows.Step())
@@ -376,7 +396,7 @@ bool TSyncFolder::Flush()
                           why + ". Your reviews are kept and written there when it can.");
         return false;
     }
-    TSqliteStatement& sent = Prepared("DELETE FROM sync_outbox WHERE id <= ?");
+    TSqliteStatement& sent = FDatabase->Prepared("DELETE FROM sync_outbox WHERE id <= ?");
     sent.Bind(1, last).Step();
     transaction.Commit();
     Quiet("folder");
@@ -410,7 +430,7 @@ int TSyncFolder::Forget(TProgressRecord& record, std::span<const TCardKey> keys,
             "The program could not forget the progress.", FRecordFile, error.Message()));
     }
     Flush();
-    Finish();
+    FDatabase->Finish();
     return removed;
 }
 
@@ -446,13 +466,13 @@ int TSyncFolder::Merge()
                           "of its own, " +
                               Quoted(LogFileName()) + ".");
         }
-        Finish();
+        FDatabase->Finish();
         Quiet("record");
         return static_cast<int>(applied.Cards.size());
     }
     catch (const ESqliteError& error)
     {
-        Finish();
+        FDatabase->Finish();
         Say("record", TProgressRecord::FaultMessage(
                           "The program could not keep the record in step through the sync folder.",
                           FRecordFile, error.Message()));
@@ -471,8 +491,8 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
                                 ", which this version of the program cannot read; it is skipped.");
         return;
     }
-    TSqliteStatement& read = Prepared("SELECT read, hash FROM sync_file WHERE name = ?");
-    read.Bind(1, Bytes(name));
+    TSqliteStatement& read = FDatabase->Prepared("SELECT read, hash FROM sync_file WHERE name = ?");
+    read.Bind(1, name);
     std::size_t start = read.Step() ? static_cast<std::size_t>(read.Integer(0)) : 0;
     // A log that no longer begins with what was read of it was replaced: read it all again.
     if (start > content.size() || PrefixHash(content, start) != read.Integer(1))
@@ -483,8 +503,8 @@ void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
         if (Apply(entry, applied))
             applied.Copied |= own;
     TSqliteStatement& keep =
-        Prepared("INSERT OR REPLACE INTO sync_file (name, read, hash) VALUES (?, ?, ?)");
-    keep.Bind(1, Bytes(name))
+        FDatabase->Prepared("INSERT OR REPLACE INTO sync_file (name, read, hash) VALUES (?, ?, ?)");
+    keep.Bind(1, name)
         .Bind(2, static_cast<std::int64_t>(log.End))
         .Bind(3, PrefixHash(content, log.End))
         .Step();
@@ -504,9 +524,8 @@ bool TSyncFolder::Apply(const TSyncEntry& entry, TApplied& applied)
         break;
     case TSyncKind::Alias:
     {
-        TSqliteStatement& alias = Prepared("INSERT INTO alias (old_key, new_key, "
-                                           "created, deck) VALUES (?, ?, ?, X'')");
-        alias.Bind(1, entry.Key).Bind(2, entry.NewKey).Bind(3, entry.Time).Step();
+        const TCardAlias alias{entry.Key, entry.NewKey};
+        TProgressRecord::InsertAliases(*FDatabase, {&alias, 1}, std::string(), entry.Time);
         SetMark("alias", FDatabase->QueryInteger("SELECT MAX(id) FROM alias"));
         break;
     }
@@ -522,34 +541,27 @@ bool TSyncFolder::Apply(const TSyncEntry& entry, TApplied& applied)
 
 bool TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
 {
-    TSqliteStatement& undone = Prepared("SELECT 1 FROM sync_undone WHERE entry = ?");
+    TSqliteStatement& undone = FDatabase->Prepared("SELECT 1 FROM sync_undone WHERE entry = ?");
     undone.Bind(1, entry.Id());
     if (undone.Step())
         return Record(entry, 0, false);
     // Kept at its own time as its id when that is free, so that ids follow time.
     if (!Record(entry, entry.Time, false))
         return false;
-    TSqliteStatement& insert =
-        Prepared("INSERT OR IGNORE INTO review (id, key, reversed, grade, elapsed_days, "
-                 "duration, stability, difficulty, due, deck) "
-                 "VALUES (?, ?, ?, ?, 0, ?, 0, 0, 0, X'')");
-    const auto add = [&](std::int64_t id)
+    // Its schedule is worked out when its card is replayed.
+    TReviewRow row;
+    row.Id = entry.Time;
+    row.Key = entry.Key;
+    row.Reversed = entry.Reversed;
+    row.Grade = entry.Grade;
+    row.Duration = std::max<std::int64_t>(entry.Duration, 0);
+    if (!TProgressRecord::InsertReview(*FDatabase, row))
     {
-        insert.Bind(1, id)
-            .Bind(2, entry.Key)
-            .Bind(3, std::int64_t{entry.Reversed ? 1 : 0})
-            .Bind(4, std::int64_t{static_cast<int>(entry.Grade)})
-            .Bind(5, std::max<std::int64_t>(entry.Duration, 0))
-            .Step();
-        insert.Reset();
-        return sqlite3_changes(FDatabase->Handle()) > 0;
-    };
-    if (!add(entry.Time))
-    {
-        const std::int64_t id = FDatabase->QueryInteger("SELECT MAX(id) + 1 FROM review");
-        add(id);
-        TSqliteStatement& link = Prepared("UPDATE sync_entry SET review = ? WHERE entry = ?");
-        link.Bind(1, id).Bind(2, entry.Id()).Step();
+        row.Id = TProgressRecord::NextReviewId(*FDatabase, entry.Time);
+        TProgressRecord::InsertReview(*FDatabase, row);
+        TSqliteStatement& link =
+            FDatabase->Prepared("UPDATE sync_entry SET review = ? WHERE entry = ?");
+        link.Bind(1, row.Id).Bind(2, entry.Id()).Step();
     }
     applied.Cards.insert({entry.Key, entry.Reversed});
     return true;
@@ -557,30 +569,31 @@ bool TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
 
 void TSyncFolder::ApplyTakeBack(const TSyncEntry& entry, TApplied& applied)
 {
-    TSqliteStatement& undone = Prepared("INSERT OR IGNORE INTO sync_undone (entry) VALUES (?)");
+    TSqliteStatement& undone =
+        FDatabase->Prepared("INSERT OR IGNORE INTO sync_undone (entry) VALUES (?)");
     undone.Bind(1, entry.Target).Step();
     TSqliteStatement& review =
-        Prepared("SELECT r.id, r.key, r.reversed FROM sync_entry e JOIN review r ON "
-                 "r.id = e.review WHERE e.entry = ?");
+        FDatabase->Prepared("SELECT r.id, r.key, r.reversed FROM sync_entry e JOIN review r ON "
+                            "r.id = e.review WHERE e.entry = ?");
     review.Bind(1, entry.Target);
     if (review.Step())
     {
         TCard card;
-        CopyBlob(review.Blob(1), card.first);
+        review.Blob(1, card.first);
         card.second = review.Integer(2) != 0;
         applied.Cards.insert(card);
-        TSqliteStatement& remove = Prepared("DELETE FROM review WHERE id = ?");
-        remove.Bind(1, review.Integer(0)).Step();
+        TProgressRecord::RemoveReview(*FDatabase, review.Integer(0));
     }
-    TSqliteStatement& unlink = Prepared("UPDATE sync_entry SET review = NULL WHERE entry = ?");
+    TSqliteStatement& unlink =
+        FDatabase->Prepared("UPDATE sync_entry SET review = NULL WHERE entry = ?");
     unlink.Bind(1, entry.Target).Step();
 }
 
 void TSyncFolder::ApplyForget(const TSyncEntry& entry, TApplied& applied)
 {
     TSqliteStatement& forget =
-        Prepared("INSERT INTO sync_forget (key, time) VALUES (?, ?) ON CONFLICT (key) "
-                 "DO UPDATE SET time = MAX(time, excluded.time)");
+        FDatabase->Prepared("INSERT INTO sync_forget (key, time) VALUES (?, ?) ON CONFLICT (key) "
+                            "DO UPDATE SET time = MAX(time, excluded.time)");
     for (const TCardKey& key : entry.Keys)
     {
         forget.Bind(1, key).Bind(2, entry.Time).Step();
@@ -592,16 +605,16 @@ void TSyncFolder::ApplyForget(const TSyncEntry& entry, TApplied& applied)
 
 std::int64_t TSyncFolder::Mark(const char* name) const
 {
-    TSqliteStatement& mark = Prepared("SELECT value FROM sync_mark WHERE name = ?");
-    mark.Bind(1, Bytes(name));
+    TSqliteStatement& mark = FDatabase->Prepared("SELECT value FROM sync_mark WHERE name = ?");
+    mark.Bind(1, name);
     return mark.Step() ? mark.Integer(0) : 0;
 }
 
 void TSyncFolder::SetMark(const char* name, std::int64_t value)
 {
     TSqliteStatement& mark =
-        Prepared("INSERT OR REPLACE INTO sync_mark (name, value) VALUES (?, ?)");
-    mark.Bind(1, Bytes(name)).Bind(2, value).Step();
+        FDatabase->Prepared("INSERT OR REPLACE INTO sync_mark (name, value) VALUES (?, ?)");
+    mark.Bind(1, name).Bind(2, value).Step();
 }
 
 void TSyncFolder::Say(const std::string& key, const std::string& message)
@@ -635,25 +648,10 @@ std::vector<TSyncMachine> TSyncFolder::Machines() const
     return machines;
 }
 
-TSqliteStatement& TSyncFolder::Prepared(const char* sql) const
-{
-    auto& statement = FStatements[sql];
-    if (!statement)
-        statement = std::make_unique<TSqliteStatement>(FDatabase->Handle(), sql);
-    statement->Reset();
-    return *statement;
-}
-
-void TSyncFolder::Finish() const
-{
-    for (auto& [sql, statement] : FStatements)
-        statement->Reset();
-}
-
 void TSyncFolder::AdoptLatestParameters()
 {
-    TSqliteStatement& latest = Prepared("SELECT body FROM sync_entry WHERE kind = 5 "
-                                        "ORDER BY time DESC, entry DESC LIMIT 1");
+    TSqliteStatement& latest = FDatabase->Prepared("SELECT body FROM sync_entry WHERE kind = 5 "
+                                                   "ORDER BY time DESC, entry DESC LIMIT 1");
     if (!latest.Step())
         return;
     const auto blob = latest.Blob(0);
@@ -692,19 +690,19 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
     std::map<TCard, std::vector<TReplayed>> reviews;
     for (const TCard& card : cards)
         reviews[card];
-    TSqliteStatement& rows = Prepared(
+    TSqliteStatement& rows = FDatabase->Prepared(
         "SELECT e.entry, e.time, e.offset, r.id, r.key, r.reversed, r.grade FROM sync_entry e "
         "JOIN review r ON r.id = e.review WHERE e.kind = 1");
     while (rows.Step())
     {
         TCard card;
-        CopyBlob(rows.Blob(4), card.first);
+        rows.Blob(4, card.first);
         card.second = rows.Integer(5) != 0;
         const auto at = all ? reviews.try_emplace(card).first : reviews.find(card);
         if (at == reviews.end())
             continue;
         TReplayed review;
-        CopyBlob(rows.Blob(0), review.Entry);
+        rows.Blob(0, review.Entry);
         review.Time = rows.Integer(1);
         review.Offset = static_cast<int>(rows.Integer(2));
         review.Review = rows.Integer(3);
@@ -712,11 +710,11 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
         at->second.push_back(review);
     }
     TForgotten forgotten;
-    TSqliteStatement& forgets = Prepared("SELECT key, time FROM sync_forget");
+    TSqliteStatement& forgets = FDatabase->Prepared("SELECT key, time FROM sync_forget");
     while (forgets.Step())
     {
         TCardKey key{};
-        CopyBlob(forgets.Blob(0), key);
+        forgets.Blob(0, key);
         forgotten[key] = forgets.Integer(1);
     }
     for (auto& [card, history] : reviews)
@@ -730,8 +728,6 @@ void TSyncFolder::ReplayCard(const TCard& card, std::vector<TReplayed>& history,
     const std::int64_t since = forget == forgotten.end() ? -1 : forget->second;
     std::erase_if(history, [&](const TReplayed& review) { return review.Time <= since; });
     std::sort(history.begin(), history.end());
-    TSqliteStatement& update = Prepared("UPDATE review SET elapsed_days = ?, stability = ?, "
-                                        "difficulty = ?, due = ? WHERE id = ?");
     std::optional<TCardState> state;
     for (const TReplayed& review : history)
     {
@@ -750,31 +746,11 @@ void TSyncFolder::ReplayCard(const TCard& card, std::vector<TReplayed>& history,
             std::int64_t{fsrs.FuzzedInterval(next.Memory.Stability, elapsed,
                                              TFsrs::FuzzSeed(card.first.data(), next.Reps))} *
                 DayLength;
-        update.Bind(1, std::int64_t{elapsed})
-            .Bind(2, next.Memory.Stability)
-            .Bind(3, next.Memory.Difficulty)
-            .Bind(4, next.Due)
-            .Bind(5, review.Review)
-            .Step();
-        update.Reset();
+        TProgressRecord::Reschedule(*FDatabase, review.Review, elapsed, next.Memory, next.Due);
         state = next;
     }
-    if (!state)
-    {
-        TSqliteStatement& remove = Prepared("DELETE FROM card WHERE key = ? AND reversed = ?");
-        remove.Bind(1, card.first).Bind(2, std::int64_t{card.second ? 1 : 0}).Step();
-        return;
-    }
-    TSqliteStatement& write =
-        Prepared("INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
-                 "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    write.Bind(1, card.first)
-        .Bind(2, std::int64_t{card.second ? 1 : 0})
-        .Bind(3, state->Memory.Stability)
-        .Bind(4, state->Memory.Difficulty)
-        .Bind(5, state->LastReview)
-        .Bind(6, state->Due)
-        .Bind(7, std::int64_t{state->Reps})
-        .Bind(8, std::int64_t{state->Lapses})
-        .Step();
+    if (state)
+        TProgressRecord::WriteState(*FDatabase, card.first, card.second, *state);
+    else
+        TProgressRecord::RemoveState(*FDatabase, card.first, card.second);
 }

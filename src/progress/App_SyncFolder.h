@@ -13,7 +13,6 @@
 #include <vector>
 
 class TSqliteDatabase;
-class TSqliteStatement;
 class TProgressRecord;
 
 // A machine whose log the sync folder holds.
@@ -102,8 +101,6 @@ private:
     using TForgotten = std::map<TCardKey, std::int64_t>;
     void ReplayCard(const TCard& card, std::vector<TReplayed>& history, const TFsrs& fsrs,
                     const TForgotten& forgotten);
-    TSqliteStatement& Prepared(const char* sql) const;
-    void Finish() const;
     std::int64_t Mark(const char* name) const;
     void SetMark(const char* name, std::int64_t value);
     void Say(const std::string& key, const std::string& message);
@@ -115,6 +112,4 @@ private:
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::set<std::string> FSaid;
     double FTargetRecall = 0.9;
-    // Kept prepared: a merge asks the same few things of every entry.
-    mutable std::map<const char*, std::unique_ptr<TSqliteStatement>> FStatements;
 };

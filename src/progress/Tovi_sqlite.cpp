@@ -40,6 +40,13 @@ TSqliteStatement& TSqliteStatement::Bind(int index, std::span<const unsigned cha
     return *this;
 }
 
+TSqliteStatement& TSqliteStatement::Bind(int index, std::string_view text)
+{
+    // Never a null pointer, which would bind NULL rather than no bytes.
+    const char* const bytes = text.empty() ? "" : text.data();
+    return Bind(index, std::span(reinterpret_cast<const unsigned char*>(bytes), text.size()));
+}
+
 bool TSqliteStatement::Step()
 {
     const int result = sqlite3_step(FStatement);
@@ -95,7 +102,24 @@ TSqliteDatabase::TSqliteDatabase(const std::string& fileName)
 
 TSqliteDatabase::~TSqliteDatabase()
 {
+    // Finalized first: a connection with statements left does not close.
+    FStatements.clear();
     sqlite3_close(FDatabase);
+}
+
+TSqliteStatement& TSqliteDatabase::Prepared(const char* sql) const
+{
+    auto& statement = FStatements[sql];
+    if (!statement)
+        statement = std::make_unique<TSqliteStatement>(FDatabase, sql);
+    statement->Reset();
+    return *statement;
+}
+
+void TSqliteDatabase::Finish() const
+{
+    for (auto& [sql, statement] : FStatements)
+        statement->Reset();
 }
 
 void TSqliteDatabase::Execute(const char* sql)

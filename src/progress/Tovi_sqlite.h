@@ -2,9 +2,14 @@
 
 #include "Tovi_exceptions.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +36,8 @@ public:
     TSqliteStatement& Bind(int index, double value);
     // The bytes are copied.
     TSqliteStatement& Bind(int index, std::span<const unsigned char> bytes);
+    // The text's bytes, as a blob: the record keeps names as the file system gave them.
+    TSqliteStatement& Bind(int index, std::string_view text);
     // Runs on to the next row; false when there is none left. Raises ESqliteError.
     bool Step();
     // Ready to run again with new parameters.
@@ -40,6 +47,16 @@ public:
     double Real(int column) const;
     // Valid until the next Step or Reset.
     std::span<const unsigned char> Blob(int column) const;
+    // The column's bytes into an array of their size; false, leaving it as it was, for a blob
+    // of any other size.
+    template <std::size_t N> bool Blob(int column, std::array<unsigned char, N>& to) const
+    {
+        const auto bytes = Blob(column);
+        if (bytes.size() != N)
+            return false;
+        std::copy(bytes.begin(), bytes.end(), to.begin());
+        return true;
+    }
 
 private:
     void Check(int result) const;
@@ -62,9 +79,17 @@ public:
     // The first column of the first row.
     std::int64_t QueryInteger(const char* sql);
     sqlite3* Handle() const { return FDatabase; }
+    // The statement, prepared once and kept for the connection's life, reset and ready to bind:
+    // for what is asked again and again. Asked for again, a statement still holding rows
+    // starts over.
+    TSqliteStatement& Prepared(const char* sql) const;
+    // Resets every kept statement, so that none holds the database open for reading.
+    void Finish() const;
 
 private:
     sqlite3* FDatabase = nullptr;
+    // By the address of their text, which is a literal's.
+    mutable std::map<const char*, std::unique_ptr<TSqliteStatement>> FStatements;
 };
 
 // A write transaction that takes the database's write lock at once, so that a copy of the

@@ -1,5 +1,7 @@
 #include "App_LearningDays.h"
 
+#include "App_ProgressRecord.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ QDate LearningDate(std::int64_t ms, const QTimeZone& zone)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, zone);
     const QDate date = local.date();
-    return local.time().hour() < TLearningDays::DayStartHour ? date.addDays(-1) : date;
+    return local.time().hour() < TProgressRecord::DayStartHour ? date.addDays(-1) : date;
 }
 } // namespace
 
@@ -45,6 +47,6 @@ int TLearningDays::DayOfByZone(std::int64_t ms) const
 std::int64_t TLearningDays::DayStartByZone(int day) const
 {
     // A 04:00 that a clock change skips starts the day at the first moment after the gap.
-    const QDateTime start(FToday.addDays(day), QTime(DayStartHour, 0), FZone);
+    const QDateTime start(FToday.addDays(day), QTime(TProgressRecord::DayStartHour, 0), FZone);
     return start.toMSecsSinceEpoch();
 }

@@ -12,7 +12,6 @@
 class TLearningDays
 {
 public:
-    static constexpr int DayStartHour = 4;
     static constexpr std::int64_t DayMs = 24 * 60 * 60 * 1000;
 
     TLearningDays(std::int64_t nowMs, const QTimeZone& zone);

@@ -89,6 +89,15 @@ TEST_F(NewCardsPerDay, OnlyACardsFirstReviewCountsAndGoBackGivesItBack)
     EXPECT_EQ(NewCards(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(NewCardsPerDay, AnotherCopysReviewCountsAtOnce)
+{
+    EXPECT_EQ(Progress.NewCardsToday(false, PerDay).Introduced, 0);
+    TProgressRecord other(Progress.GetRecordFileName());
+    other.Review((*Progress.Keys())[2], false, TGrade::Good, Now, 1000, DeckFile, TFsrs());
+    EXPECT_EQ(Progress.NewCardsToday(false, PerDay).Introduced, 1);
+    EXPECT_EQ(NewCards(), (std::vector<int>{0}));
+}
+
 TEST_F(NewCardsPerDay, MoreNewCardsGoesBeyondTheLimit)
 {
     Review(0, Now);

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -417,6 +419,21 @@ TEST(SyncFolderTest, AMissingFolderKeepsTheReviewsUntilItIsBack)
     Copy(laptop, desktop);
     desktop.Merge();
     EXPECT_EQ(Cards(desktop.FileName()), Cards(laptop.FileName()));
+}
+
+TEST(SyncFolderTest, ALogLockedByAnotherProgramKeepsTheReviewsUntilItIsFree)
+{
+    TMachine laptop;
+    const int holder = ::open(laptop.Sync->LogFileName().c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    laptop.Review(1, TGrade::Good, Start);
+    laptop.Review(2, TGrade::Good, Start + Hour);
+    ASSERT_EQ(laptop.Notices.size(), 1u);
+    EXPECT_NE(laptop.Notices[0].find("another program is writing to it"), std::string::npos);
+    EXPECT_EQ(laptop.Sync->Waiting(), 2);
+    ::close(holder);
+    laptop.Sync->Publish();
+    EXPECT_EQ(laptop.Sync->Waiting(), 0);
 }
 
 TEST(SyncFolderTest, AFullDiskLeavesNoHalfEntryBehind)
