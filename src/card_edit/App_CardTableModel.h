@@ -52,7 +52,6 @@ public:
     // filter and the sort order.
     void SetCards(const TNimbaCards& cards);
     void SetFilter(const QString& text);
-    const QString& GetFilter() const { return FFilter; }
     // Every card of the deck, shown or not.
     int CardCount() const { return int(FOrder.size()); }
 
