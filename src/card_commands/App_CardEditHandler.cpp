@@ -315,7 +315,10 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     // Aliases first: a kill between the two leaves aliases whose new keys no deck holds yet,
     // which change nothing, or a deck in place whose aliases are already recorded.
     deck.AddAliases(aliases);
-    deck.Reload(TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes));
+    const TDeckFileStamp stamp = TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes);
+    if (FCardsWindow)
+        FCardsWindow->Model().CardsChanging();
+    deck.Reload(stamp);
     if (countChanges)
     {
         FFiles.ExamSession().CardsChanged();
