@@ -166,7 +166,11 @@ void TCardEditHandler::DeleteCards(const std::vector<int>& positions)
 
 bool TCardEditHandler::CanUndo()
 {
-    return IsOpen() && !FUndo.empty() && FUndo.back().FileName == FFiles.GetDeck()->GetFileName();
+    if (!IsOpen() || FUndo.empty())
+        return false;
+    const TDeckSession& deck = FFiles.DeckSession();
+    return FUndo.back().FileName == deck.GetFileName() &&
+           FUndo.back().Written.IsSameContent(deck.GetStamp());
 }
 
 void TCardEditHandler::Undo()
@@ -290,9 +294,10 @@ void TCardEditHandler::Apply(const TDeckFileEditor& editor, const TDeckEditResul
                              bool countChanges)
 {
     const std::vector<TCardAlias> aliases = AliasesOf(result);
-    const std::string fileName = FFiles.DeckSession().GetFileName();
     Write(result.Bytes, aliases, result.Position, countChanges);
-    FUndo.push_back({fileName, editor.Bytes(), aliases, result.Position, countChanges});
+    const TDeckSession& deck = FFiles.DeckSession();
+    FUndo.push_back({deck.GetFileName(), deck.GetStamp(), editor.Bytes(), aliases, result.Position,
+                     countChanges});
 }
 
 std::vector<TCardAlias> TCardEditHandler::AliasesOf(const TDeckEditResult& result)

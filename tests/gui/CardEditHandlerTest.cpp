@@ -151,6 +151,20 @@ TEST_F(CardEditHandler, NeverWritesOverAChangeMadeByAnotherProgram)
     EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3) << "reopened at the user's word";
 }
 
+// Undo puts back the bytes from before the change: over what another program wrote since,
+// reopened or not, it would lose that.
+TEST_F(CardEditHandler, UndoIsNotOfferedOnceAnotherProgramChangedTheDeck)
+{
+    AnswerCardDialogs({{"Poland", "Warsaw"}});
+    Handler.AddCard();
+    ASSERT_TRUE(Handler.CanUndo());
+    const std::string outside = Deck() + "\n[Card]\nQuestion.Text=Spain\nAnswer.Text=Madrid\n";
+    Folder.Write("Capitals.txt", outside);
+    Files.Reopen();
+    EXPECT_FALSE(Handler.CanUndo());
+    EXPECT_EQ(Deck(), outside);
+}
+
 // A deck file nobody may write: its permissions for a user, a read-only mount for root.
 TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
 {
