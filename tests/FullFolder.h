@@ -13,11 +13,10 @@
 class TFullFolder
 {
 public:
-    explicit TFullFolder(const char* size = "64k")
+    explicit TFullFolder(const char* size = "64k") : FOptions(std::string("size=") + size)
     {
-        const std::string options = std::string("size=") + size;
         FMounted = ::geteuid() == 0 &&
-                   ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+                   ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", 0, FOptions.c_str()) == 0;
     }
     ~TFullFolder()
     {
@@ -50,7 +49,15 @@ public:
     // Gives the space taken by Fill back.
     void Free() const { std::remove(File("filler").c_str()); }
 
+    // Makes the whole file system read-only, which stops root as well; false when it failed.
+    bool MakeReadOnly() const
+    {
+        return ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       FOptions.c_str()) == 0;
+    }
+
 private:
     TTempFolder FFolder;
+    std::string FOptions;
     bool FMounted = false;
 };

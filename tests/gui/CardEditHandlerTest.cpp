@@ -4,6 +4,7 @@
 #include "App_CardsWindow.h"
 #include "App_FileHandler.h"
 #include "App_ProgressRecord.h"
+#include "FullFolder.h"
 #include "TempFolder.h"
 #include "TestMainView.h"
 #include "Tovi_exceptions.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
@@ -168,14 +168,14 @@ TEST_F(CardEditHandler, UndoIsNotOfferedOnceAnotherProgramChangedTheDeck)
 // A deck file nobody may write: its permissions for a user, a read-only mount for root.
 TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
 {
-    TTempFolder folder;
+    const TFullFolder folder("16k");
     const bool root = ::geteuid() == 0;
-    if (root && ::mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (root && !folder.Available())
         GTEST_SKIP() << "no read-only place to test in";
     const std::string file = folder.Write("Capitals.txt", Capitals);
     Files.OpenFile(file);
     if (root)
-        ::mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k");
+        ASSERT_TRUE(folder.MakeReadOnly());
     else
         std::filesystem::permissions(file, std::filesystem::perms::owner_read);
 
@@ -186,8 +186,6 @@ TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
     EXPECT_EQ(GetAppCardDialog()->Fields.QuestionText, "Republic of France") << "kept to retry";
     EXPECT_EQ(TTempFolder::Read(file), Capitals);
     EXPECT_EQ(Files.GetDeck()->Cards().Items(0)->Question.Text.ToString(), "France");
-    if (root)
-        ::umount(folder.Path().c_str());
 }
 
 TEST_F(CardEditHandler, AWindows1252DeckBecomesUtf8OnlyWhenTheUserAgrees)
