@@ -212,8 +212,9 @@ void TCardEditHandler::NewDeck()
     FNewDeckDialog.FileName = dialog.Title.empty() ? "Deck.txt" : dialog.Title + ".txt";
     if (!Desktop().ExecuteSaveDialog(FNewDeckDialog))
         Abort();
-    if (FFiles.IsOpen())
-        FFiles.Close();
+    // Written before the open deck is closed, so that a write that fails leaves it open; the
+    // exam is stopped first, as closing would, so that nothing is asked after the write.
+    StopExamFirst();
     TDeckFileEditor::Create(FNewDeckDialog.FileName,
                             TDeckFileEditor::NewDeck(dialog.Title, dialog.Description));
     FFiles.OpenFile(FNewDeckDialog.FileName);
