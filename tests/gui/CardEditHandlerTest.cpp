@@ -249,6 +249,20 @@ TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
     EXPECT_EQ(Deck().find("Norway"), std::string::npos);
 }
 
+// Gives New Deck's dialog the title, or the card dialog the question and answer, and presses
+// OK.
+void FillAndAccept(QDialog& dialog, const char* title, const char* question, const char* answer)
+{
+    if (auto* edit = dialog.findChild<QLineEdit*>("TitleEdit"))
+        edit->setText(title);
+    else
+    {
+        dialog.findChild<QLineEdit*>("QuestionText")->setText(question);
+        dialog.findChild<QLineEdit*>("AnswerText")->setText(answer);
+    }
+    dialog.done(QDialog::Accepted);
+}
+
 TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
 {
     const std::string file = Folder.File("Birds.txt");
@@ -259,14 +273,7 @@ TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
     };
     Desktop.OnDialog = [](QDialog& dialog)
     {
-        if (auto* title = dialog.findChild<QLineEdit*>("TitleEdit"))
-            title->setText("Birds");
-        else
-        {
-            dialog.findChild<QLineEdit*>("QuestionText")->setText("Robin");
-            dialog.findChild<QLineEdit*>("AnswerText")->setText("Red breast");
-        }
-        dialog.done(QDialog::Accepted);
+        FillAndAccept(dialog, "Birds", "Robin", "Red breast");
         return true;
     };
     Handler.NewDeck();
@@ -307,14 +314,7 @@ protected:
         {
             if (std::exchange(answered, true))
                 return false;
-            if (auto* title = dialog.findChild<QLineEdit*>("TitleEdit"))
-                title->setText("Birds");
-            else
-            {
-                dialog.findChild<QLineEdit*>("QuestionText")->setText("Poland");
-                dialog.findChild<QLineEdit*>("AnswerText")->setText("Warsaw");
-            }
-            dialog.done(QDialog::Accepted);
+            FillAndAccept(dialog, "Birds", "Poland", "Warsaw");
             return true;
         };
     }
