@@ -166,7 +166,11 @@ void TCardEditHandler::DeleteCards(const std::vector<int>& positions)
 
 bool TCardEditHandler::CanUndo()
 {
-    return IsOpen() && !FUndo.empty() && FUndo.back().FileName == FFiles.GetDeck()->GetFileName();
+    if (!IsOpen() || FUndo.empty())
+        return false;
+    const TDeckSession& deck = FFiles.DeckSession();
+    return FUndo.back().FileName == deck.GetFileName() &&
+           FUndo.back().Written.IsSameContent(deck.GetStamp());
 }
 
 void TCardEditHandler::Undo()
@@ -208,8 +212,9 @@ void TCardEditHandler::NewDeck()
     FNewDeckDialog.FileName = dialog.Title.empty() ? "Deck.txt" : dialog.Title + ".txt";
     if (!Desktop().ExecuteSaveDialog(FNewDeckDialog))
         Abort();
-    if (FFiles.IsOpen())
-        FFiles.Close();
+    // Written before the open deck is closed, so that a write that fails leaves it open; the
+    // exam is stopped first, as closing would, so that nothing is asked after the write.
+    StopExamFirst();
     TDeckFileEditor::Create(FNewDeckDialog.FileName,
                             TDeckFileEditor::NewDeck(dialog.Title, dialog.Description));
     FFiles.OpenFile(FNewDeckDialog.FileName);
@@ -290,9 +295,10 @@ void TCardEditHandler::Apply(const TDeckFileEditor& editor, const TDeckEditResul
                              bool countChanges)
 {
     const std::vector<TCardAlias> aliases = AliasesOf(result);
-    const std::string fileName = FFiles.DeckSession().GetFileName();
     Write(result.Bytes, aliases, result.Position, countChanges);
-    FUndo.push_back({fileName, editor.Bytes(), aliases, result.Position, countChanges});
+    const TDeckSession& deck = FFiles.DeckSession();
+    FUndo.push_back({deck.GetFileName(), deck.GetStamp(), editor.Bytes(), aliases, result.Position,
+                     countChanges});
 }
 
 std::vector<TCardAlias> TCardEditHandler::AliasesOf(const TDeckEditResult& result)
@@ -315,7 +321,10 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     // Aliases first: a kill between the two leaves aliases whose new keys no deck holds yet,
     // which change nothing, or a deck in place whose aliases are already recorded.
     deck.AddAliases(aliases);
-    deck.Reload(TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes));
+    const TDeckFileStamp stamp = TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes);
+    if (FCardsWindow)
+        FCardsWindow->Model().CardsChanging();
+    deck.Reload(stamp);
     if (countChanges)
     {
         FFiles.ExamSession().CardsChanged();

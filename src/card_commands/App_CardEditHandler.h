@@ -55,10 +55,12 @@ public:
 
 private:
     // What an Undo writes back: the file's bytes before a change, and the aliases the change
-    // recorded, which it writes the other way round.
+    // recorded, which it writes the other way round. It is offered only while the file holds
+    // what the change wrote: a deck reopened after another program changed it keeps that change.
     struct TUndoStep
     {
         std::string FileName;
+        TDeckFileStamp Written;
         std::string Bytes;
         std::vector<TCardAlias> Aliases;
         int Position = -1;         // the card edited, added or deleted first

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -35,9 +36,8 @@ TAppCardDialog::TAppCardDialog(QWidget* parent)
 {
     FUi->setupUi(this);
     ApplyDesignSize(*this, {520, 300});
-    for (QLineEdit* edit : {FUi->QuestionText, FUi->QuestionFile, FUi->AnswerText, FUi->AnswerFile,
-                            FUi->Hint, FUi->Note})
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { KeepToOneLine(*edit); });
+    for (const auto& [edit, field] : Edits())
+        connect(edit, &QLineEdit::textChanged, this, [this, line = edit] { KeepToOneLine(*line); });
     connect(FUi->QuestionBrowse, &QPushButton::clicked, this,
             [this] { Browse(*FUi->QuestionFile, "Question File"); });
     connect(FUi->AnswerBrowse, &QPushButton::clicked, this,
@@ -61,14 +61,20 @@ bool TAppCardDialog::Execute()
     return Desktop().ExecuteDialog(*this);
 }
 
+std::array<std::pair<QLineEdit*, std::string TCardFields::*>, 6> TAppCardDialog::Edits() const
+{
+    return {{{FUi->QuestionText, &TCardFields::QuestionText},
+             {FUi->QuestionFile, &TCardFields::QuestionFile},
+             {FUi->AnswerText, &TCardFields::AnswerText},
+             {FUi->AnswerFile, &TCardFields::AnswerFile},
+             {FUi->Hint, &TCardFields::Hint},
+             {FUi->Note, &TCardFields::Note}}};
+}
+
 void TAppCardDialog::WriteFields()
 {
-    FUi->QuestionText->setText(ToQt(Fields.QuestionText));
-    FUi->QuestionFile->setText(ToQt(Fields.QuestionFile));
-    FUi->AnswerText->setText(ToQt(Fields.AnswerText));
-    FUi->AnswerFile->setText(ToQt(Fields.AnswerFile));
-    FUi->Hint->setText(ToQt(Fields.Hint));
-    FUi->Note->setText(ToQt(Fields.Note));
+    for (const auto& [edit, field] : Edits())
+        edit->setText(ToQt(Fields.*field));
     FUi->Id->setText(ToQt(Fields.Id));
 }
 
@@ -77,14 +83,8 @@ void TAppCardDialog::done(int result)
     if (result == Accepted)
     {
         bool replaced = false;
-        auto read = [&replaced](const QLineEdit* edit)
-        { return TDeckFileEditor::CleanValue(edit->text().toStdString(), replaced); };
-        Fields.QuestionText = read(FUi->QuestionText);
-        Fields.QuestionFile = read(FUi->QuestionFile);
-        Fields.AnswerText = read(FUi->AnswerText);
-        Fields.AnswerFile = read(FUi->AnswerFile);
-        Fields.Hint = read(FUi->Hint);
-        Fields.Note = read(FUi->Note);
+        for (const auto& [edit, field] : Edits())
+            Fields.*field = TDeckFileEditor::CleanValue(edit->text().toStdString(), replaced);
     }
     QDialog::done(result);
 }

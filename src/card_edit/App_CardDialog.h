@@ -4,8 +4,10 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QLineEdit;
 
@@ -47,6 +49,8 @@ protected:
     void done(int result) override;
 
 private:
+    // Each line edit with the field it shows, in the order of the deck's keys.
+    std::array<std::pair<QLineEdit*, std::string TCardFields::*>, 6> Edits() const;
     void WriteFields();
     void KeepToOneLine(QLineEdit& edit);
     void Browse(QLineEdit& edit, const char* title);

@@ -51,8 +51,10 @@ public:
     // After the deck changed (an edit, add or delete): reads the cards again, keeping the
     // filter and the sort order.
     void SetCards(const TNimbaCards& cards);
+    // The cards are about to change or go (SetCards follows): waits until the folded copy
+    // being made from them on its thread is done.
+    void CardsChanging() const { FPendingIndex.wait(); }
     void SetFilter(const QString& text);
-    const QString& GetFilter() const { return FFilter; }
     // Every card of the deck, shown or not.
     int CardCount() const { return int(FOrder.size()); }
 

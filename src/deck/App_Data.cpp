@@ -20,17 +20,6 @@ unsigned char FoldCase(char c)
                                                    : byte;
 }
 
-// A loop of its own: names are short, and a call to compare them would cost more.
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
-}
-
 // Control characters, tab and space; bytes from 128 up are text.
 bool IsBlank(char c)
 {
@@ -48,6 +37,27 @@ std::string_view Trim(std::string_view text)
     while (last > first && IsBlank(text[last - 1]))
         --last;
     return text.substr(first, last - first);
+}
+
+// A loop of its own: names are short, and a call to compare them would cost more.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
+}
+
+bool IsHeader(std::string_view line)
+{
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+bool IsIgnored(std::string_view line)
+{
+    return line.empty() || line.front() == ';';
 }
 
 namespace
@@ -73,16 +83,11 @@ std::string_view UpToNul(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
-bool IsHeader(std::string_view line)
-{
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
-}
-
 // Hands a trimmed line to take as it is stored: without empty lines and comments, as key,
 // "=" and value without blanks around the "=", or bare.
 template <typename TTake> void StoreLine(std::string_view line, TTake&& take)
 {
-    if (line.empty() || line.front() == ';')
+    if (IsIgnored(line))
         return;
     const std::size_t equals = FindAnyOf<'='>(line, 0);
     if (equals == line.size())

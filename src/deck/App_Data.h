@@ -20,6 +20,12 @@
 // A value as the deck keeps it: without the blanks (control characters, tab and space) at its
 // ends.
 std::string_view Trim(std::string_view text);
+// Keys and section names are the same whatever the case of their ASCII letters.
+bool SameText(std::string_view a, std::string_view b);
+// A trimmed line that starts a section: its name in brackets.
+bool IsHeader(std::string_view line);
+// A trimmed line the deck keeps nothing of: an empty line or a comment.
+bool IsIgnored(std::string_view line);
 
 class TNimbaEntry : public TObject
 {

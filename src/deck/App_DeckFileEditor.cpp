@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -20,7 +19,6 @@ namespace
 const std::array<std::string_view, 6> FieldKeys = {"Question.Text", "Question.File", "Answer.Text",
                                                    "Answer.File",   "Hint",          "Note"};
 constexpr std::string_view IdKey = "Id";
-constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr char Separator = 0x1F;
 
 std::array<std::string TCardFields::*, 6> DialogFields()
@@ -29,166 +27,15 @@ std::array<std::string TCardFields::*, 6> DialogFields()
             &TCardFields::AnswerFile,   &TCardFields::Hint,         &TCardFields::Note};
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y)
-                      {
-                          auto lower = [](char c)
-                          { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-                          return lower(x) == lower(y);
-                      });
-}
-
-bool IsHeader(std::string_view line)
-{
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
-}
-
-bool IsIgnored(std::string_view trimmed)
-{
-    return trimmed.empty() || trimmed.front() == ';';
-}
-
 bool IsBreak(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-// The code point of the UTF-8 sequence at the position and its length; length 0 when the
-// bytes there are no valid sequence (overlong forms and surrogates included).
-std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view bytes, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80)
-        return {first, 1};
-    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
-    if (length == 0 || first > 0xF4 || at + length > bytes.size())
-        return {0, 0};
-    char32_t code = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-    {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0, 0};
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-        return {0, 0};
-    return {code, length};
-}
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();)
-    {
-        const std::size_t length = DecodeUtf8(bytes, at).second;
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
 }
 
 bool HasHighBytes(std::string_view bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-void AppendUtf8(std::string& text, char32_t code)
-{
-    if (code < 0x80)
-        text += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-std::string Windows1252ToUtf8(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (char byte : bytes)
-        AppendUtf8(text, Windows1252Char(static_cast<unsigned char>(byte)));
-    return text;
-}
-
-// Text as the window reads it: UTF-8 when it is, else Windows-1252.
-std::string AsShown(std::string_view bytes)
-{
-    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
-}
-
-std::optional<char> Windows1252Byte(char32_t code)
-{
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
-        return static_cast<char>(code);
-    for (int byte = 0x80; byte < 0xA0; ++byte)
-        if (Windows1252Char(static_cast<unsigned char>(byte)) == code)
-            return static_cast<char>(byte);
-    return std::nullopt;
-}
-
-// None when a character has no Windows-1252 byte.
-std::optional<std::string> Utf8ToWindows1252(std::string_view text)
-{
-    std::string bytes;
-    for (std::size_t at = 0; at < text.size();)
-    {
-        const auto [code, length] = DecodeUtf8(text, at);
-        const std::optional<char> byte = length == 0 ? std::nullopt : Windows1252Byte(code);
-        if (!byte)
-            return std::nullopt;
-        bytes += *byte;
-        at += length;
-    }
-    return bytes;
-}
-
-std::string Utf8ToUtf16(std::string_view text, bool bigEndian)
-{
-    std::string units;
-    units.reserve(text.size() * 2 + 2);
-    auto put = [&](char32_t unit)
-    {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        units += bigEndian ? high : low;
-        units += bigEndian ? low : high;
-    };
-    put(0xFEFF);
-    for (std::size_t at = 0; at < text.size();)
-    {
-        auto [code, length] = DecodeUtf8(text, at);
-        if (length == 0)
-            code = 0xFFFD, length = 1;
-        at += length;
-        if (code < 0x10000)
-            put(code);
-        else
-        {
-            put(0xD800 + ((code - 0x10000) >> 10));
-            put(0xDC00 + ((code - 0x10000) & 0x3FF));
-        }
-    }
-    return units;
 }
 
 // The text without its mark, UTF-16 turned into UTF-8.
@@ -357,8 +204,8 @@ void TDeckFileEditor::Scan()
                     }
                     close(start);
                     const std::string_view name = Trim(line.substr(1, line.size() - 2));
-                    kind = SameName(name, "Card")               ? TKind::Card
-                           : !FAbout && SameName(name, "About") ? TKind::About
+                    kind = SameText(name, "Card")               ? TKind::Card
+                           : !FAbout && SameText(name, "About") ? TKind::About
                                                                 : TKind::Other;
                     section = {start, next, next};
                     return true;
@@ -385,7 +232,7 @@ TDeckFileEditor::TKeyLine TDeckFileEditor::FindKey(const TCardSpan& section,
                     const std::string_view line = Trim(text.substr(start, stop - start));
                     const std::size_t equals = line.find('=');
                     if (IsIgnored(line) || equals == std::string_view::npos ||
-                        !SameName(Trim(line.substr(0, equals)), key))
+                        !SameText(Trim(line.substr(0, equals)), key))
                         return true;
                     const std::string_view value = Trim(line.substr(equals + 1));
                     found = {true, start, next, OffsetOf(text, value),
@@ -420,8 +267,8 @@ TCardFields TDeckFileEditor::Card(int position) const
     TCardFields fields;
     const auto members = DialogFields();
     for (std::size_t k = 0; k < FieldKeys.size(); ++k)
-        fields.*members[k] = AsShown(Value(card, FieldKeys[k]));
-    fields.Id = AsShown(Value(card, IdKey));
+        fields.*members[k] = ShownAsUtf8(Value(card, FieldKeys[k]));
+    fields.Id = ShownAsUtf8(Value(card, IdKey));
     return fields;
 }
 
@@ -503,21 +350,6 @@ std::string TDeckFileEditor::Spliced(std::vector<TSplice> splices) const
     return text;
 }
 
-std::string TDeckFileEditor::Encoded(const std::string& text) const
-{
-    switch (FMark)
-    {
-    case TTextEncoding::Utf8:
-        return std::string(Utf8Mark) + text;
-    case TTextEncoding::Utf16LE:
-    case TTextEncoding::Utf16BE:
-        return Utf8ToUtf16(text, FMark == TTextEncoding::Utf16BE);
-    case TTextEncoding::Bytes:
-        break;
-    }
-    return text;
-}
-
 TDeckFileEditor TDeckFileEditor::AsUtf8() const
 {
     std::string text;
@@ -525,11 +357,11 @@ TDeckFileEditor TDeckFileEditor::AsUtf8() const
     ForEachLine(FText, 0,
                 [&](std::size_t start, std::size_t stop, std::size_t next)
                 {
-                    text += AsShown(std::string_view(FText).substr(start, stop - start));
+                    text += ShownAsUtf8(std::string_view(FText).substr(start, stop - start));
                     text.append(FText, stop, next - stop);
                     return true;
                 });
-    return TDeckFileEditor(Encoded(text));
+    return TDeckFileEditor(EncodeMarkedText(text, FMark));
 }
 
 TDeckEditResult TDeckFileEditor::EditHere(int position, const TCardFields& fields) const
@@ -550,14 +382,14 @@ TDeckEditResult TDeckFileEditor::EditHere(int position, const TCardFields& field
         else if (values[k].empty())
             splices.push_back({line.Begin, line.Next - line.Begin, ""});
         else if (const std::string_view before(FText.data() + line.ValueBegin, length);
-                 AsShown(before) == AsShown(values[k]))
+                 ShownAsUtf8(before) == ShownAsUtf8(values[k]))
             result.Stored.*members[k] = before; // the same text, kept in the same bytes
         else
             splices.push_back({line.ValueBegin, length, values[k]});
     }
     if (const std::string lines = KeyLines(missing); !lines.empty())
         splices.push_back({card.BodyEnd, 0, (EndsLine(card.BodyEnd) ? "" : LineEnd()) + lines});
-    result.Bytes = Encoded(Spliced(std::move(splices)));
+    result.Bytes = EncodeMarkedText(Spliced(std::move(splices)), FMark);
     result.Position = position;
     result.Stored.Id = Value(card, IdKey);
     return result;
@@ -579,7 +411,7 @@ TDeckEditResult TDeckFileEditor::AddHere(int position, const TCardFields& fields
         const std::size_t at = FCards[std::size_t(position - 1)].BodyEnd;
         splice = {at, 0, (EndsLine(at) ? "" : LineEnd()) + LineEnd() + block};
     }
-    result.Bytes = Encoded(Spliced({splice}));
+    result.Bytes = EncodeMarkedText(Spliced({splice}), FMark);
     result.Position = position;
     return result;
 }
@@ -655,7 +487,7 @@ TDeckEditResult TDeckFileEditor::Delete(std::span<const int> positions) const
     }
     TDeckEditResult result;
     result.Done = true;
-    result.Bytes = Encoded(Spliced(std::move(splices)));
+    result.Bytes = EncodeMarkedText(Spliced(std::move(splices)), FMark);
     result.Position = sorted.front();
     return result;
 }

@@ -169,7 +169,6 @@ private:
                                           bool& fits) const;
     std::string KeyLines(const std::vector<std::string>& values) const;
     std::string Spliced(std::vector<TSplice> splices) const;
-    std::string Encoded(const std::string& text) const;
     TDeckFileEditor AsUtf8() const;
     TDeckEditResult EditHere(int position, const TCardFields& fields) const;
     TDeckEditResult AddHere(int position, const TCardFields& fields) const;

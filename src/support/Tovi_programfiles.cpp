@@ -3,7 +3,6 @@
 #include "Tovi_encodings.h"
 #include "Tovi_linebreaks.h"
 
-#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -80,11 +79,6 @@ std::string HomeFolder()
 
 namespace
 {
-bool IsValidUtf8(std::string_view bytes)
-{
-    return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
-}
-
 QString FromWindows1252(std::string_view bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

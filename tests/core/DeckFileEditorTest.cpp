@@ -1,5 +1,6 @@
 #include "App_Cards.h"
 #include "App_DeckFileEditor.h"
+#include "CardFieldTexts.h"
 #include "ErrorMessage.h"
 #include "FullFolder.h"
 #include "TempFolder.h"
@@ -156,17 +157,6 @@ TEST(DeckFileEditorTest, Utf16DeckIsWrittenBackAsUtf16)
               utf16("[Card]\r\nQuestion.Text=B\r\nNote=n\r\n"));
 }
 
-std::vector<std::string> ModelFields(const TNimbaCard& card)
-{
-    return {card.Question.Text.ToString(),
-            card.Question.File.ToString(),
-            card.Answer.Text.ToString(),
-            card.Answer.File.ToString(),
-            card.Hint.ToString(),
-            card.Note.ToString(),
-            card.Id.ToString()};
-}
-
 std::vector<std::vector<std::string>> LoadedCards(const TTempFolder& folder,
                                                   const std::string& bytes)
 {
@@ -174,7 +164,7 @@ std::vector<std::vector<std::string>> LoadedCards(const TTempFolder& folder,
     deck.LoadFromFile(folder.Write("deck.txt", bytes));
     std::vector<std::vector<std::string>> cards;
     for (const TNimbaCard* card : deck.Cards().List())
-        cards.push_back(ModelFields(*card));
+        cards.push_back(CardFieldTexts(*card));
     return cards;
 }
 

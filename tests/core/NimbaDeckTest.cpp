@@ -1,5 +1,6 @@
 #include "App_Cards.h"
 #include "App_Data.h"
+#include "CardFieldTexts.h"
 #include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "Tovi_exceptions.h"
@@ -8,18 +9,6 @@
 
 namespace
 {
-// What a card holds, in the order of its keys.
-std::vector<std::string> Fields(const TNimbaCard& card)
-{
-    return {card.Question.Text.ToString(),
-            card.Question.File.ToString(),
-            card.Answer.Text.ToString(),
-            card.Answer.File.ToString(),
-            card.Hint.ToString(),
-            card.Note.ToString(),
-            card.Id.ToString()};
-}
-
 void Load(TNimbaDeck& deck, std::string_view text)
 {
     TNimbaEntries entries;
@@ -52,9 +41,11 @@ TEST(NimbaDeck, LoadsAboutAndCardsInFileOrder)
     EXPECT_EQ(deck.About().Description, "D");
     ASSERT_EQ(deck.Cards().Count(), 3);
     using TFields = std::vector<std::string>;
-    EXPECT_EQ(Fields(*deck.Cards().Items(0)), (TFields{"Q1", "", "A1", "", "", "", ""}));
-    EXPECT_EQ(Fields(*deck.Cards().Items(1)), (TFields{"", "", "", "", "only a hint", "", ""}));
-    EXPECT_EQ(Fields(*deck.Cards().Items(2)), (TFields{"", "q.png", "", "a.wav", "", "N", "c-17"}));
+    EXPECT_EQ(CardFieldTexts(*deck.Cards().Items(0)), (TFields{"Q1", "", "A1", "", "", "", ""}));
+    EXPECT_EQ(CardFieldTexts(*deck.Cards().Items(1)),
+              (TFields{"", "", "", "", "only a hint", "", ""}));
+    EXPECT_EQ(CardFieldTexts(*deck.Cards().Items(2)),
+              (TFields{"", "q.png", "", "a.wav", "", "N", "c-17"}));
 
     const TNimbaCard& hinted = *deck.Cards().Items(1);
     EXPECT_TRUE(hinted.HasHint());
@@ -74,7 +65,7 @@ TEST(NimbaDeck, MissingSectionsAndKeysLeaveFieldsEmpty)
     EXPECT_FALSE(deck.About().HasTitle());
     EXPECT_FALSE(deck.About().HasDescription());
     ASSERT_EQ(deck.Cards().Count(), 2);
-    EXPECT_EQ(Fields(*deck.Cards().Items(1)), std::vector<std::string>(7));
+    EXPECT_EQ(CardFieldTexts(*deck.Cards().Items(1)), std::vector<std::string>(7));
 
     Load(deck, "[About]\r\nTitle=T\r\n");
     EXPECT_EQ(deck.About().Title, "T");
@@ -149,7 +140,7 @@ TEST(NimbaDeck, AssignCopiesFieldsAndIgnoresItself)
     TNimbaCard card;
     card.Assign(*deck.Cards().Items(2));
     card.Assign(card);
-    EXPECT_EQ(Fields(card), Fields(*deck.Cards().Items(2)));
+    EXPECT_EQ(CardFieldTexts(card), CardFieldTexts(*deck.Cards().Items(2)));
 
     TNimbaAbout about;
     about.Assign(deck.About());

@@ -3,20 +3,24 @@
 #include "App_Cards.h"
 #include "App_CardsWindow.h"
 #include "App_FileHandler.h"
+#include "App_MainForm.h"
 #include "App_ProgressRecord.h"
+#include "FullFolder.h"
 #include "TempFolder.h"
 #include "TestMainView.h"
 #include "Tovi_exceptions.h"
 #include "Tovi_sqlite.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/mount.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -151,17 +155,31 @@ TEST_F(CardEditHandler, NeverWritesOverAChangeMadeByAnotherProgram)
     EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3) << "reopened at the user's word";
 }
 
+// Undo puts back the bytes from before the change: over what another program wrote since,
+// reopened or not, it would lose that.
+TEST_F(CardEditHandler, UndoIsNotOfferedOnceAnotherProgramChangedTheDeck)
+{
+    AnswerCardDialogs({{"Poland", "Warsaw"}});
+    Handler.AddCard();
+    ASSERT_TRUE(Handler.CanUndo());
+    const std::string outside = Deck() + "\n[Card]\nQuestion.Text=Spain\nAnswer.Text=Madrid\n";
+    Folder.Write("Capitals.txt", outside);
+    Files.Reopen();
+    EXPECT_FALSE(Handler.CanUndo());
+    EXPECT_EQ(Deck(), outside);
+}
+
 // A deck file nobody may write: its permissions for a user, a read-only mount for root.
 TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
 {
-    TTempFolder folder;
+    const TFullFolder folder("16k");
     const bool root = ::geteuid() == 0;
-    if (root && ::mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (root && !folder.Available())
         GTEST_SKIP() << "no read-only place to test in";
     const std::string file = folder.Write("Capitals.txt", Capitals);
     Files.OpenFile(file);
     if (root)
-        ::mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k");
+        ASSERT_TRUE(folder.SetReadOnly(true));
     else
         std::filesystem::permissions(file, std::filesystem::perms::owner_read);
 
@@ -172,8 +190,6 @@ TEST_F(CardEditHandler, RefusesAReadOnlyDeckKeepingItAndTheEditToRetry)
     EXPECT_EQ(GetAppCardDialog()->Fields.QuestionText, "Republic of France") << "kept to retry";
     EXPECT_EQ(TTempFolder::Read(file), Capitals);
     EXPECT_EQ(Files.GetDeck()->Cards().Items(0)->Question.Text.ToString(), "France");
-    if (root)
-        ::umount(folder.Path().c_str());
 }
 
 TEST_F(CardEditHandler, AWindows1252DeckBecomesUtf8OnlyWhenTheUserAgrees)
@@ -233,6 +249,20 @@ TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
     EXPECT_EQ(Deck().find("Norway"), std::string::npos);
 }
 
+// Gives New Deck's dialog the title, or the card dialog the question and answer, and presses
+// OK.
+void FillAndAccept(QDialog& dialog, const char* title, const char* question, const char* answer)
+{
+    if (auto* edit = dialog.findChild<QLineEdit*>("TitleEdit"))
+        edit->setText(title);
+    else
+    {
+        dialog.findChild<QLineEdit*>("QuestionText")->setText(question);
+        dialog.findChild<QLineEdit*>("AnswerText")->setText(answer);
+    }
+    dialog.done(QDialog::Accepted);
+}
+
 TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
 {
     const std::string file = Folder.File("Birds.txt");
@@ -243,14 +273,7 @@ TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
     };
     Desktop.OnDialog = [](QDialog& dialog)
     {
-        if (auto* title = dialog.findChild<QLineEdit*>("TitleEdit"))
-            title->setText("Birds");
-        else
-        {
-            dialog.findChild<QLineEdit*>("QuestionText")->setText("Robin");
-            dialog.findChild<QLineEdit*>("AnswerText")->setText("Red breast");
-        }
-        dialog.done(QDialog::Accepted);
+        FillAndAccept(dialog, "Birds", "Robin", "Red breast");
         return true;
     };
     Handler.NewDeck();
@@ -259,4 +282,115 @@ TEST_F(CardEditHandler, NewDeckIsWrittenOpenedAndOffersItsFirstCard)
     EXPECT_EQ(TTempFolder::Read(file), "[About]\r\nTitle=Birds\r\n\r\n[Card]\r\nQuestion.Text="
                                        "Robin\r\nAnswer.Text=Red breast\r\n");
 }
+
+// What a failed write of the deck's folder is: a folder nobody may write, or a full disk.
+enum class TRefusal
+{
+    ReadOnly,
+    Full
+};
+
+struct TRefusedCommand
+{
+    const char* Name;
+    const char* Action;
+    const char* File;  // the file it writes
+    bool ExamRunning;  // the command acts on the card the exam shows
+    bool AfterAChange; // the command is Undo: a card is added before the folder refuses
+};
+
+class CardWriteRefused : public ::testing::TestWithParam<std::tuple<TRefusedCommand, TRefusal>>
+{
+protected:
+    TTempFolder Folder;
+    TTestDesktop Desktop;
+    TScopedTestDesktop Scope{Desktop};
+    TFullFolder DeckFolder{"256k"};
+
+    // The card dialog and New Deck's dialog answered once with OK, then cancelled.
+    void AnswerDialogsOnce()
+    {
+        Desktop.OnDialog = [answered = false](QDialog& dialog) mutable
+        {
+            if (std::exchange(answered, true))
+                return false;
+            FillAndAccept(dialog, "Birds", "Poland", "Warsaw");
+            return true;
+        };
+    }
+};
+
+// The failure is said once, naming the file and the reason; the deck, in its file and in the
+// window, stays as it was; and Exit right after it ends the program.
+TEST_P(CardWriteRefused, IsSaidOnceKeepsTheDeckAndLetsTheProgramEnd)
+{
+    const auto& [command, refusal] = GetParam();
+    if (!DeckFolder.Available())
+        GTEST_SKIP() << "a file system of the test's own needs root";
+    const std::string deck = DeckFolder.Write("Capitals.txt", Capitals);
+    Desktop.OnFileDialog = [this](TFileDialogRequest& request)
+    {
+        request.FileName = DeckFolder.File("Birds.txt");
+        return true;
+    };
+    TAppMainForm form(Folder.File("Settings.ini"), Folder.File("History.ini"));
+    QCoreApplication::sendPostedEvents(&form);
+    form.show();
+    TFileHandler& files = *form.GetFileHandler();
+    files.OpenFile(deck);
+    if (command.AfterAChange)
+    {
+        AnswerDialogsOnce();
+        form.UpdateAllActions();
+        form.Action("EditAddCardAction")->trigger();
+        ASSERT_EQ(files.GetDeck()->Cards().Count(), 3);
+    }
+    if (command.ExamRunning)
+        files.StartExam();
+    const std::string before = TTempFolder::Read(deck);
+    const int cards = files.GetDeck()->Cards().Count();
+    if (refusal == TRefusal::Full)
+        DeckFolder.Fill();
+    else
+        ASSERT_TRUE(DeckFolder.SetReadOnly(true));
+    ASSERT_TRUE(Desktop.Errors.empty() && Desktop.Messages.empty());
+
+    AnswerDialogsOnce();
+    form.UpdateAllActions();
+    ASSERT_TRUE(form.Action(command.Action)->isEnabled());
+    form.Action(command.Action)->trigger();
+
+    std::vector<std::string> said = Desktop.Errors;
+    said.insert(said.end(), Desktop.Messages.begin(), Desktop.Messages.end());
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_NE(said[0].find(DeckFolder.File(command.File)), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(refusal == TRefusal::Full ? "No space left on device"
+                                                     : "Read-only file system"),
+              std::string::npos)
+        << said[0];
+    EXPECT_EQ(TTempFolder::Read(deck), before);
+    EXPECT_EQ(files.GetFileName(), deck);
+    EXPECT_EQ(files.GetDeck()->Cards().Count(), cards);
+    EXPECT_EQ(files.GetDeck()->Cards().Items(0)->Question.Text.ToString(), "France");
+
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(files.IsOpen());
+    EXPECT_EQ(said.size(), Desktop.Errors.size() + Desktop.Messages.size()) << "nothing more said";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CardWriteRefused,
+    ::testing::Combine(
+        ::testing::Values(
+            TRefusedCommand{"Edit", "EditCardAction", "Capitals.txt", true, false},
+            TRefusedCommand{"Add", "EditAddCardAction", "Capitals.txt", false, false},
+            TRefusedCommand{"Delete", "EditDeleteCardAction", "Capitals.txt", true, false},
+            TRefusedCommand{"Undo", "EditUndoAction", "Capitals.txt", false, true},
+            TRefusedCommand{"NewDeck", "FileNewDeckAction", "Birds.txt", false, false}),
+        ::testing::Values(TRefusal::ReadOnly, TRefusal::Full)),
+    [](const auto& info)
+    {
+        return std::string(std::get<0>(info.param).Name) +
+               (std::get<1>(info.param) == TRefusal::Full ? "OnAFullDisk" : "InAReadOnlyFolder");
+    });
 } // namespace
