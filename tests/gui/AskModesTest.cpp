@@ -156,6 +156,15 @@ TEST_F(AskModesTest, TypedAnswersAreCheckedMarkedToldOnceAndGraded)
     EXPECT_TRUE(Line()->isVisible());
 }
 
+// A deck in the Windows code page is checked against the answer as the window shows it.
+TEST_F(AskModesTest, AnAnswerInWindows1252IsReadAsShown)
+{
+    Start("[Card]\r\nQuestion.Text=coffee\r\nAnswer.Text=caf\xe9\r\n", TAskMode::Type, {});
+    Type(QString::fromUtf8("caf\u00e9"));
+    Press(Qt::Key_Return);
+    EXPECT_NE(Messages().find("Right."), std::string::npos) << Messages();
+}
+
 const char* const Capitals = "[Card]\r\nQuestion.Text=France\r\nAnswer.Text=Paris\r\n"
                              "[Card]\r\nQuestion.Text=Norway\r\nAnswer.Text=Oslo\r\n"
                              "[Card]\r\nQuestion.Text=Poland\r\nAnswer.Text=Warsaw\r\n"
