@@ -3,7 +3,7 @@
 # While it runs its pid is in $pid and its main window in $window.
 
 # A sanitizer build reports what the system libraries keep; those reports are not ours.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Copies the program, and the folders named after it that lie beside it (Help, Templates),
 # into a temporary folder of its own, so that what it writes beside itself lands there, and
