@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Waits, handling the events that arrive meanwhile, until the check holds or two minutes
 // has passed: the first speech of a busy machine's speech-dispatcher, and of a sanitizer
@@ -67,6 +69,12 @@ public:
                                            "AddModule \"espeak-ng\" \"sd_espeak-ng\" "
                                            "\"espeak-ng.conf\"\n");
         const QString socket = QString::fromStdString(FFolder.File("speechd.sock"));
+        if (const std::filesystem::path data = EspeakDataWithoutVariants(); !data.empty())
+        {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("ESPEAK_DATA_PATH", QString::fromStdString(data.string()));
+            FServer.setProcessEnvironment(environment);
+        }
         FServer.start(QStandardPaths::findExecutable("speech-dispatcher"),
                       {"-s", "-t", "60", "-C", QString::fromStdString(FFolder.File("conf")), "-L",
                        QString::fromStdString(FFolder.File("log")), "-S", socket, "-P",
@@ -86,4 +94,35 @@ public:
 private:
     TTempFolder FFolder;
     QProcess FServer;
+
+    // A copy of espeak-ng's data, by links, without the voices' variants; empty without the
+    // data. With them the server lists every voice once with each variant, over ten thousand
+    // lines, which the client library splits with a search from each line to the reply's end:
+    // AddressSanitizer checks each search over the rest of the reply, and the first speech of a
+    // sanitizer build then takes minutes. The voices and languages stay the same.
+    std::filesystem::path EspeakDataWithoutVariants() const
+    {
+        namespace fs = std::filesystem;
+        // Where distributions keep it: below /usr/share, /usr/lib or its multiarch folders.
+        std::vector<fs::path> places = {"/usr/share", "/usr/lib"};
+        for (const fs::directory_entry& entry : fs::directory_iterator("/usr/lib"))
+            places.push_back(entry.path());
+        const auto found =
+            std::find_if(places.begin(), places.end(),
+                         [](const fs::path& place)
+                         { return fs::is_directory(place / "espeak-ng-data/voices"); });
+        if (found == places.end())
+            return {};
+        const fs::path system = *found / "espeak-ng-data";
+        const fs::path copy = FFolder.Path() / "espeak";
+        for (const fs::path& folder : {fs::path(), fs::path("voices")})
+        {
+            fs::create_directories(copy / "espeak-ng-data" / folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(system / folder))
+                if (entry.path().filename() != "voices" && entry.path().filename() != "!v")
+                    fs::create_symlink(entry.path(),
+                                       copy / "espeak-ng-data" / folder / entry.path().filename());
+        }
+        return copy;
+    }
 };

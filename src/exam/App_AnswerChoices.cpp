@@ -37,7 +37,6 @@ const QString TAnswerChoices::FallbackMessage = QStringLiteral(
 struct TAnswerChoices::TCandidate
 {
     int Unlikeness; // another script weighs more than any difference in length
-    QString Key;
     QString Text;
 };
 
@@ -60,9 +59,10 @@ bool TAnswerChoices::FindDistinct(int wanted) const
 TAnswerChoices::TDraw TAnswerChoices::Draw(const QString& answer, std::uint64_t seed) const
 {
     std::mt19937_64 random(seed);
-    const QString answerKey = FCheck.Key(answer);
-    const int answerLength = GraphemeCount(TAnswerCheck::Clean(answer));
-    const QChar::Script answerScript = ScriptOf(answer);
+    const QString right = TAnswerCheck::Clean(answer);
+    const QString answerKey = FCheck.Key(right);
+    const int answerLength = GraphemeCount(right);
+    const QChar::Script answerScript = ScriptOf(right);
     // The deck's answers from a random start, each at most once.
     const std::size_t count = FAnswers.size();
     std::vector<TCandidate> candidates;
@@ -73,13 +73,12 @@ TAnswerChoices::TDraw TAnswerChoices::Draw(const QString& answer, std::uint64_t 
         if (visited >= SampleSize && candidates.size() >= ChoiceCount - 1)
             break;
         const QString& text = FAnswers[(start + visited) % count];
-        QString key = FCheck.Key(text);
-        if (key.isEmpty() || !keys.insert(key).second)
+        if (QString key = FCheck.Key(text); key.isEmpty() || !keys.insert(std::move(key)).second)
             continue;
         const QString clean = TAnswerCheck::Clean(text);
         const int unlikeness = std::abs(GraphemeCount(clean) - answerLength) +
                                (ScriptOf(clean) == answerScript ? 0 : 1'000'000);
-        candidates.push_back({unlikeness, std::move(key), clean});
+        candidates.push_back({unlikeness, clean});
     }
     if (answerKey.isEmpty() || candidates.size() < ChoiceCount - 1)
         return {};
@@ -87,12 +86,11 @@ TAnswerChoices::TDraw TAnswerChoices::Draw(const QString& answer, std::uint64_t 
                      [](const auto& one, const auto& other)
                      { return one.Unlikeness < other.Unlikeness; });
     TDraw draw;
-    draw.Choices.push_back(TAnswerCheck::Clean(answer));
+    draw.Choices.push_back(right);
     for (int index = 0; index < ChoiceCount - 1; ++index)
         draw.Choices.push_back(candidates[std::size_t(index)].Text);
     std::shuffle(draw.Choices.begin(), draw.Choices.end(), random);
     draw.Right =
-        int(std::find(draw.Choices.begin(), draw.Choices.end(), TAnswerCheck::Clean(answer)) -
-            draw.Choices.begin());
+        int(std::find(draw.Choices.begin(), draw.Choices.end(), right) - draw.Choices.begin());
     return draw;
 }

@@ -177,12 +177,8 @@ void TExam::Proceed()
     else if (FTimekeeper && FRules.ChargeRetry && FTimekeeper->IsTimeUp())
         RetryCard();
     else
-    {
         // Past the answer: the user knew the card, with the hint's help or without.
-        RequireExam(CanMoveToNextCard(), "The program cannot move to the next card.");
-        LeaveCard(GetCard().Outcome.HintShown ? TExamGrade::Hard : TExamGrade::Good, false);
-        FCardNavigator->MoveToNextCard();
-    }
+        LeaveCardAs(GetCard().Outcome.HintShown ? TExamGrade::Hard : TExamGrade::Good);
 }
 
 bool TExam::CanProceed() const

@@ -6,6 +6,7 @@
 #include "App_ExamSession.h"
 #include "App_MediaView.h"
 #include "App_Views.h"
+#include "Tovi_programfiles.h"
 
 TCardReader::TCardReader(TMainView& view, TDeckSession& deck, TExamSession& exams)
     : FView(view), FDeck(deck), FExams(exams)
@@ -49,15 +50,13 @@ void TCardReader::Read(const TExam& exam)
 {
     const TExamCard& card = exam.GetCard();
     const TNimbaPage& page = FAnswerShown ? card.GetAnswer() : card.GetQuestion();
-    if (page.HasFile() && TMediaView::IsSoundFile(QString::fromStdString(page.File.ToString())))
+    if (page.HasFile() && TMediaView::IsSoundFile(PathToQt(page.File.ToString())))
         return;
     const TNimbaAbout& about = FDeck.GetDeck()->About();
     // A reversed card asks its answer side: each side keeps its own language.
     const bool questionSide = FAnswerShown == card.Reversed;
     const std::string& language = questionSide ? about.QuestionLanguage : about.AnswerLanguage;
-    const std::string_view text = page.Text;
-    Speaker().Speak(QString::fromUtf8(text.data(), qsizetype(text.size())),
-                    QString::fromStdString(language));
+    Speaker().Speak(TextToQt(page.Text), TextToQt(language));
 }
 
 TCardSpeaker& TCardReader::Speaker()
@@ -66,7 +65,7 @@ TCardSpeaker& TCardReader::Speaker()
     {
         FSpeaker = std::make_unique<TCardSpeaker>();
         FSpeaker->OnNotice = [this](const QString& sentence)
-        { FView.AddMessage(sentence.toStdString()); };
+        { FView.AddMessage(TextFromQt(sentence)); };
     }
     return *FSpeaker;
 }

@@ -4,17 +4,9 @@
 #include "App_DeckSession.h"
 #include "App_ExamSession.h"
 #include "App_Views.h"
+#include "Tovi_programfiles.h"
 
 #include <QRandomGenerator>
-
-namespace
-{
-QString PageText(const TNimbaPage& page)
-{
-    const std::string_view text = page.Text;
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-} // namespace
 
 TExamAsker::TExamAsker(TMainView& view, TDeckSession& deck, TExamSession& exams)
     : FView(view), FDeck(deck), FExams(exams)
@@ -43,7 +35,7 @@ void TExamAsker::MakeChoices(const TExam& exam)
     for (int index = 0; index < cards.Count(); ++index)
     {
         const TNimbaCard& card = *cards.Items(index);
-        answers.push_back(PageText(reversed ? card.Question : card.Answer));
+        answers.push_back(TextToQt((reversed ? card.Question : card.Answer).Text));
     }
     FChoices = std::make_unique<TAnswerChoices>(std::move(answers), FExams.GetAsk().Answer);
     FSeed = QRandomGenerator::global()->generate64() ^ std::uint64_t(exam.GetCardCount());
@@ -77,11 +69,11 @@ void TExamAsker::QuestionShown(const TExam& exam)
     // Told with the first card, after the messages of the start are cleared.
     if (FTellFallback)
     {
-        FView.AddMessage(TAnswerChoices::FallbackMessage.toStdString());
+        FView.AddMessage(TextFromQt(TAnswerChoices::FallbackMessage));
         FTellFallback = false;
     }
     const TExamCard& card = exam.GetCard();
-    const QString answer = PageText(card.GetAnswer());
+    const QString answer = TextToQt(card.GetAnswer().Text);
     if (FMode == TAskMode::Show || !TAnswerCheck::CanType(answer))
         return;
     if (FMode == TAskMode::Choose)
@@ -103,7 +95,7 @@ bool TExamAsker::AskChoice(const QString& answer, int deckIndex)
     FView.AddBlankLine();
     for (std::size_t index = 0; index < FDraw.Choices.size(); ++index)
     {
-        texts.push_back(FDraw.Choices[index].toStdString());
+        texts.push_back(TextFromQt(FDraw.Choices[index]));
         FView.AddMessage(std::to_string(index + 1) + ". ", texts.back());
     }
     FView.AskChoice(texts);
@@ -134,12 +126,12 @@ bool TExamAsker::Proceed(TExam& exam)
 void TExamAsker::Check(TExam& exam)
 {
     const TAnswerCheck check(FExams.GetAsk().Answer);
-    const TAnswerResult result = check.Check(QString::fromStdString(FView.GetTypedAnswer()),
-                                             PageText(exam.GetCard().GetAnswer()));
+    const TAnswerResult result =
+        check.Check(TextToQt(FView.GetTypedAnswer()), TextToQt(exam.GetCard().GetAnswer().Text));
     Answer(exam, result.Grade);
     if (result.Grade != TExamGrade::Good && !result.Empty)
-        FView.AddMessage("Your answer, marked: ", result.DiffPlain().toStdString());
-    FView.AddMessage(result.Sentence().toStdString());
+        FView.AddMessage("Your answer, marked: ", TextFromQt(result.DiffPlain()));
+    FView.AddMessage(TextFromQt(result.Sentence()));
 }
 
 void TExamAsker::Choose(TExam& exam, int index)
@@ -152,7 +144,7 @@ void TExamAsker::Choose(TExam& exam, int index)
     TAnswerResult result;
     result.Grade = right ? TExamGrade::Good : TExamGrade::Again;
     result.WholeAnswer = FDraw.Choices[std::size_t(FDraw.Right)];
-    FView.AddMessage(result.Sentence().toStdString());
+    FView.AddMessage(TextFromQt(result.Sentence()));
 }
 
 void TExamAsker::Answer(TExam& exam, TExamGrade grade)

@@ -1,5 +1,7 @@
 #include "App_AskPanel.h"
 
+#include "Tovi_programfiles.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -70,7 +72,7 @@ void TAskPanel::AskChoice(const std::vector<std::string>& choices)
     Clear();
     for (std::size_t index = 0; index < choices.size() && index < FButtons.size(); ++index)
     {
-        const QString text = QString::fromStdString(choices[index]);
+        const QString text = TextToQt(choices[index]);
         const QString number = QString::number(index + 1);
         QString caption = text;
         caption.replace('&', "&&");
@@ -108,5 +110,5 @@ void TAskPanel::Clear()
 
 std::string TAskPanel::GetTypedText() const
 {
-    return FLine->text().toStdString();
+    return TextFromQt(FLine->text());
 }

@@ -17,6 +17,7 @@ class PrivateSpeechDispatcher : public ::testing::Test
 protected:
     TPrivateSpeechDispatcher Server;
     std::vector<QString> Notices;
+    TCardSpeaker Speaker{"speechd"};
 
     void SetUp() override
     {
@@ -25,19 +26,19 @@ protected:
             GTEST_SKIP() << "speech-dispatcher is not installed";
         std::string error;
         ASSERT_TRUE(Server.Start(error)) << error;
+        Speaker.OnNotice = [this](const QString& sentence) { Notices.push_back(sentence); };
     }
 
     std::string Log() const { return Server.Log(); }
     bool Logged(const std::string& text) const { return Server.Logged(text); }
 
-    void Listen(TCardSpeaker& speaker)
+    // The first text, heard or told about. Qt's speechd plugin may be missing: the speaker then
+    // says so, as it should, and the test is skipped.
+    void SpeakFirst(const char* text, const char* language)
     {
-        speaker.OnNotice = [this](const QString& sentence) { Notices.push_back(sentence); };
-    }
-
-    // The speechd plugin of Qt may be missing: the speaker then says so, as it should.
-    void SkipWithoutPlugin()
-    {
+        Speaker.Speak(text, language);
+        const std::string data = std::string("DATA:|") + text;
+        WaitForSpeech([&] { return Logged(data) || !Notices.empty(); });
         if (!Notices.empty() && Notices.front().startsWith("Speech is not available"))
             GTEST_SKIP() << "Qt's speech-dispatcher plugin is not installed";
     }
@@ -45,15 +46,13 @@ protected:
 
 TEST_F(PrivateSpeechDispatcher, SpeaksTheTextInTheLanguageAsked)
 {
-    TCardSpeaker speaker("speechd");
-    Listen(speaker);
-    speaker.Speak("Guten Morgen", "de");
-    WaitForSpeech([&] { return Logged("DATA:|Guten Morgen") || !Notices.empty(); });
-    SkipWithoutPlugin();
+    SpeakFirst("Guten Morgen", "de");
+    if (IsSkipped())
+        return;
     EXPECT_TRUE(Logged("DATA:|Guten Morgen"));
     // The tag as Qt hands it on, with the script and region it takes the language to have.
     EXPECT_TRUE(Logged("SET SELF LANGUAGE de-Latn-DE")) << Log();
-    speaker.Speak(QString::fromUtf8("Bom dia, cora\u00e7\u00e3o"), "pt-BR");
+    Speaker.Speak(QString::fromUtf8("Bom dia, cora\u00e7\u00e3o"), "pt-BR");
     EXPECT_TRUE(WaitForSpeech([&] { return Logged("DATA:|Bom dia, cora\xC3\xA7\xC3\xA3o"); }));
     EXPECT_TRUE(Logged("SET SELF LANGUAGE pt")) << Log();
     EXPECT_TRUE(Notices.empty());
@@ -61,12 +60,10 @@ TEST_F(PrivateSpeechDispatcher, SpeaksTheTextInTheLanguageAsked)
 
 TEST_F(PrivateSpeechDispatcher, NoVoiceForALanguageIsSaidOnceAndTheDefaultReads)
 {
-    TCardSpeaker speaker("speechd");
-    Listen(speaker);
-    speaker.Speak("first", "tlh");
-    WaitForSpeech([&] { return Logged("DATA:|first") || !Notices.empty(); });
-    SkipWithoutPlugin();
-    speaker.Speak("second", "tlh");
+    SpeakFirst("first", "tlh");
+    if (IsSkipped())
+        return;
+    Speaker.Speak("second", "tlh");
     EXPECT_TRUE(WaitForSpeech([&] { return Logged("DATA:|second"); }));
     ASSERT_EQ(Notices.size(), 1u);
     EXPECT_EQ(Notices.front(),

@@ -3,7 +3,7 @@
 # While it runs its pid is in $pid and its main window in $window.
 
 # A sanitizer build reports what the system libraries keep; those reports are not ours.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Ends the program if it still runs, and waits at most five seconds for it: on SIGTERM it writes
 # its settings into the work folder, which must not go before that.

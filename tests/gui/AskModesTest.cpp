@@ -4,15 +4,10 @@
 #include "App_AnswerChoices.h"
 #include "App_AskPanel.h"
 #include "App_Cards.h"
-#include "App_FileHandler.h"
-#include "App_MainForm.h"
 #include "App_StatusBar.h"
-#include "App_Views.h"
+#include "MainWindowFixture.h"
 #include "SpeechDispatcher.h"
-#include "TempFolder.h"
-#include "TestDesktop.h"
 #include "Tovi_inifiles.h"
-#include "Tovi_sqlite.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,22 +21,13 @@
 
 namespace
 {
-class AskModesTest : public ::testing::Test
+class AskModesTest : public MainWindowFixture
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    TAppMainForm Form{Folder.File("Settings.ini"), Folder.File("History.ini")};
-    TFileHandler& Handler = *Form.GetFileHandler();
     std::vector<std::string> Told;
 
-    AskModesTest()
+    AskModesTest() : MainWindowFixture(20) // a retried card goes to the end
     {
-        TExamRules rules = Handler.GetExamRules();
-        rules.Shuffle = false;
-        rules.RetryInterval = 20; // a retried card goes to the end
-        Handler.SetExamRules(rules);
         TAnnouncer* announcer = Form.GetStatusBar()->findChild<TAnnouncer*>();
         announcer->OnAnnounce = [this, announcer](TObject*)
         {
@@ -49,9 +35,7 @@ protected:
                                ->text(QAccessible::Name)
                                .toStdString());
         };
-        Form.show();
-        Form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        ShowActive();
     }
 
     void Start(const char* deck, TAskMode mode, TAnswerOptions answer = {true, false, true},
@@ -82,7 +66,6 @@ protected:
     {
         return Handler.GetExam()->GetCard().GetQuestion().Text.ToString();
     }
-    std::string Messages() const { return Form.GetMainView()->GetMessages(); }
 
     // Each character as a key with its text, as a keyboard layout of that script sends it.
     void Type(const QString& text)
@@ -101,8 +84,7 @@ protected:
     // The grades of the record's reviews in their order, as one number: 3 Good, 2 Hard, 1 Again.
     std::int64_t RecordedGrades() const
     {
-        TSqliteDatabase database(Folder.File("Progress.db"));
-        return database.QueryInteger(
+        return QueryRecord(
             "SELECT group_concat(grade, '') FROM (SELECT grade FROM review ORDER BY id)");
     }
 };
@@ -172,6 +154,15 @@ TEST_F(AskModesTest, TypedAnswersAreCheckedMarkedToldOnceAndGraded)
     // Again retried the wrong ones later in this exam, as Retry does.
     EXPECT_EQ(Question(), "fir tree");
     EXPECT_TRUE(Line()->isVisible());
+}
+
+// A deck in the Windows code page is checked against the answer as the window shows it.
+TEST_F(AskModesTest, AnAnswerInWindows1252IsReadAsShown)
+{
+    Start("[Card]\r\nQuestion.Text=coffee\r\nAnswer.Text=caf\xe9\r\n", TAskMode::Type, {});
+    Type(QString::fromUtf8("caf\u00e9"));
+    Press(Qt::Key_Return);
+    EXPECT_NE(Messages().find("Right."), std::string::npos) << Messages();
 }
 
 const char* const Capitals = "[Card]\r\nQuestion.Text=France\r\nAnswer.Text=Paris\r\n"

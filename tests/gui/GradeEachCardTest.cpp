@@ -1,12 +1,7 @@
 // Grading each card in the main window: keys 1 to 4 and the grade buttons once the answer
 // shows, what each says, what reaches the record, and the day's new cards.
-#include "App_FileHandler.h"
-#include "App_MainForm.h"
 #include "App_StatusBar.h"
-#include "App_Views.h"
-#include "TempFolder.h"
-#include "TestDesktop.h"
-#include "Tovi_sqlite.h"
+#include "MainWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,26 +19,14 @@ const char* const ThreeCards =
 
 const char* const GradeButtons[] = {"AgainButton", "HardButton", "GoodButton", "EasyButton"};
 
-class GradeEachCardTest : public ::testing::Test
+class GradeEachCardTest : public MainWindowFixture
 {
 protected:
-    TTempFolder Folder;
-    TTestDesktop Desktop;
-    TScopedTestDesktop Scope{Desktop};
-    TAppMainForm Form{Folder.File("Settings.ini"), Folder.File("History.ini")};
-    TFileHandler& Handler = *Form.GetFileHandler();
-
-    GradeEachCardTest()
+    GradeEachCardTest() : MainWindowFixture(1)
     {
-        TExamRules rules = Handler.GetExamRules();
-        rules.Shuffle = false;
-        rules.RetryInterval = 1;
-        Handler.SetExamRules(rules);
         SetOptions(true, 2);
         Handler.OpenFile(Folder.Write("Deck.txt", ThreeCards));
-        Form.show();
-        Form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        ShowActive();
         Settle();
     }
 
@@ -77,13 +60,6 @@ protected:
 
     QAbstractButton* Button(const char* name) { return Form.findChild<QAbstractButton*>(name); }
     std::string Status() { return Form.GetStatusBar()->Text().toStdString(); }
-    std::string Messages() { return Form.GetMainView()->GetMessages(); }
-
-    std::int64_t Rows(const char* sql)
-    {
-        TSqliteDatabase database(Folder.File("Progress.db"));
-        return database.QueryInteger(sql);
-    }
 
     int VisibleGradeButtons()
     {
@@ -102,7 +78,7 @@ TEST_F(GradeEachCardTest, KeysGradeOnlyOnceTheAnswerShowsAndEachGradeIsSaid)
     const std::string question = Messages();
     Type("1234");
     EXPECT_EQ(Messages(), question) << "no grade before the answer";
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 0);
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM review"), 0);
 
     Type(" ");
     EXPECT_EQ(VisibleGradeButtons(), 4);
@@ -115,12 +91,12 @@ TEST_F(GradeEachCardTest, KeysGradeOnlyOnceTheAnswerShowsAndEachGradeIsSaid)
     EXPECT_TRUE(Status().starts_with("Easy, next in ")) << Status();
     EXPECT_TRUE(Status().ends_with(" days. Card 2 of 2")) << Status();
     EXPECT_EQ(VisibleGradeButtons(), 0);
-    EXPECT_EQ(Rows("SELECT grade FROM review"), 4);
+    EXPECT_EQ(QueryRecord("SELECT grade FROM review"), 4);
 
     // Proceed after the answer stays Good.
     Type(" ");
     Press(Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(Rows("SELECT grade FROM review ORDER BY id DESC LIMIT 1"), 3);
+    EXPECT_EQ(QueryRecord("SELECT grade FROM review ORDER BY id DESC LIMIT 1"), 3);
     EXPECT_TRUE(Status().starts_with("Good, next in ")) << Status();
     EXPECT_TRUE(Status().ends_with("Proceed to end the exam")) << Status();
 }
@@ -129,22 +105,22 @@ TEST_F(GradeEachCardTest, AgainRetriesTheCardAndGoBackUndoesAnEasyExactly)
 {
     Press(Qt::Key_F2);
     Type(" 4");
-    ASSERT_EQ(Rows("SELECT COUNT(*) FROM card"), 1);
+    ASSERT_EQ(QueryRecord("SELECT COUNT(*) FROM card"), 1);
     Press(Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 0);
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM card"), 0) << "the new card is new again";
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM review"), 0);
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM card"), 0) << "the new card is new again";
     EXPECT_EQ(Status(), "Card 1 of 2");
 
     Type(" 1");
     EXPECT_EQ(Status(), "Again, again in this exam. Card 1 of 2");
-    EXPECT_EQ(Rows("SELECT grade FROM review"), 1);
+    EXPECT_EQ(QueryRecord("SELECT grade FROM review"), 1);
     Type(" 2");
     EXPECT_TRUE(Status().starts_with("Hard, next in ")) << Status();
     // The retried card with the user's hint: Proceed gives Hard and says why.
     Press(Qt::Key_N, Qt::AltModifier);
     Type("  ");
     EXPECT_EQ(Status(), "Hard: you asked for the hint. Proceed to end the exam");
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review WHERE grade = 2"), 2);
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM review WHERE grade = 2"), 2);
 }
 
 TEST_F(GradeEachCardTest, TheDaysNewCardsAreUsedUpAndMoreAreOffered)
@@ -153,7 +129,7 @@ TEST_F(GradeEachCardTest, TheDaysNewCardsAreUsedUpAndMoreAreOffered)
     Type(" 3 3 ");
     EXPECT_NE(Messages().find("New cards today: 0 of 2 left."), std::string::npos) << Messages();
     Type("4");
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 2) << "no grade after the end";
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM review"), 2) << "no grade after the end";
 
     Desktop.ConfirmAnswers = {false};
     Press(Qt::Key_F2);
@@ -168,7 +144,7 @@ TEST_F(GradeEachCardTest, TheDaysNewCardsAreUsedUpAndMoreAreOffered)
     EXPECT_TRUE(Handler.IsExamRunning());
     EXPECT_EQ(Status(), "Card 1 of 1");
     Type(" 3");
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM card"), 3);
+    EXPECT_EQ(QueryRecord("SELECT COUNT(*) FROM card"), 3);
 }
 
 TEST_F(GradeEachCardTest, WithTheOptionOffTheDrillIsAsBefore)
@@ -180,6 +156,6 @@ TEST_F(GradeEachCardTest, WithTheOptionOffTheDrillIsAsBefore)
     EXPECT_EQ(Status(), "Card 1 of 2");
     Type(" ");
     EXPECT_EQ(Status(), "Card 2 of 2");
-    EXPECT_EQ(Rows("SELECT grade FROM review"), 3);
+    EXPECT_EQ(QueryRecord("SELECT grade FROM review"), 3);
 }
 } // namespace
