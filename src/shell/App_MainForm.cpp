@@ -360,6 +360,8 @@ void TAppMainForm::CreateToolbar()
         std::move(items), [toolBar](const TPlacedItem& item) { toolBar->addAction(item.Action); },
         [toolBar] { toolBar->addSeparator(); });
     toolBar->setStyleSheet(TickedButtonStyle(toolBar->palette()));
+    // The images grow with a font larger than designed, beside the larger menu captions.
+    toolBar->setIconSize(toolBar->iconSize().expandedTo(ScaledDesignSize(*toolBar, {16, 16})));
 }
 
 void TAppMainForm::ShowMessageMenu(const QPoint& position)
