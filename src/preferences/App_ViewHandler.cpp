@@ -24,11 +24,6 @@ TViewHandler::TViewHandler(QMainWindow* window, QToolBar* toolbar, TSimpleStatus
 {
     // The default look too goes through the contrast check, whatever the palette.
     SetMessageLook(*FMessageArea, GetMessageLook(*FMessageArea));
-    // Some styles draw a ticked tool button barely apart from the bar on a dark palette: it
-    // takes the selection's colours, which every palette sets apart from the window.
-    FToolbar->setStyleSheet(QStringLiteral(
-        "QToolButton:checked { background-color: palette(highlight); border: 1px solid "
-        "palette(highlighted-text); border-radius: 3px; }"));
 }
 
 TControlOptions TViewHandler::GetControlOptions() const

@@ -5,6 +5,7 @@
 #include "App_ProgressCharts.h"
 #include "App_ProgressTableView.h"
 #include "App_ProgressTables.h"
+#include "Tovi_designsizes.h"
 #include "Tovi_desktop.h"
 #include "Tovi_forms.h"
 #include "Tovi_programfiles.h"
@@ -113,7 +114,8 @@ TAppProgressDialog::TAppProgressDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("AppProgressDialog"));
     setSizeGripEnabled(true);
     CreateControls();
-    resize(900, 640);
+    // Designed as 900 by 640 at a 12-pixel font: a larger font makes the charts and tables room.
+    resize(ScaledDesignSize(*this, {1125, 800}));
 }
 
 TAppProgressDialog::~TAppProgressDialog()
@@ -188,6 +190,8 @@ QWidget* TAppProgressDialog::CreateCounts()
     auto* box = new QWidget(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
+    // A gap as wide as a line is high keeps a long figure of the first column off the second.
+    grid->setHorizontalSpacing(fontMetrics().height());
     for (int index = 0; index < CountLabels; ++index)
     {
         auto* label = new QLabel(box);

@@ -120,6 +120,13 @@ QString TickedButtonStyle(const QPalette& palette)
         .arg(tint.name(), frame.name());
 }
 
+// An exam button is at least as large as designed, and larger when its caption asks for it: a
+// large font or a grade's label never cuts the caption.
+void FitExamButton(QToolButton& button)
+{
+    button.setMinimumSize(QSize(121, 51).expandedTo(button.sizeHint()));
+}
+
 } // namespace
 
 TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::string& historyFileName,
@@ -252,6 +259,7 @@ void TAppMainForm::CreateExamButtons()
         action->setIconText(action->text());
         button->setDefaultAction(action);
         button->installEventFilter(this);
+        FitExamButton(*button);
     }
     // The grades show only while they can be given: once the answer shows.
     const std::pair<QToolButton*, const char*> grades[] = {
@@ -265,6 +273,9 @@ void TAppMainForm::CreateExamButtons()
         button->setDefaultAction(action);
         button->installEventFilter(this);
         connect(action, &QAction::enabledChanged, button, &QWidget::setVisible);
+        // The button takes the action's new label before the action tells of the change.
+        connect(action, &QAction::changed, button, [button] { FitExamButton(*button); });
+        FitExamButton(*button);
     }
     FUi->MessageArea->installEventFilter(this);
 }
@@ -358,6 +369,8 @@ void TAppMainForm::CreateToolbar()
         std::move(items), [toolBar](const TPlacedItem& item) { toolBar->addAction(item.Action); },
         [toolBar] { toolBar->addSeparator(); });
     toolBar->setStyleSheet(TickedButtonStyle(toolBar->palette()));
+    // The images grow with a font larger than designed, beside the larger menu captions.
+    toolBar->setIconSize(toolBar->iconSize().expandedTo(ScaledDesignSize(*toolBar, {16, 16})));
 }
 
 void TAppMainForm::ShowMessageMenu(const QPoint& position)

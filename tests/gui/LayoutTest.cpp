@@ -8,18 +8,23 @@
 #include "App_ViewDialog.h"
 #include "TempFolder.h"
 #include "TestDesktop.h"
+#include "Tovi_designsizes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -130,8 +135,28 @@ TEST(DesignSize, GrowsWithTheFont)
         small = TAppExamRulesDialog().minimumSize();
     }
     const TScopedApplicationFont font(18);
-    const QSize large = TAppExamRulesDialog().minimumSize();
-    EXPECT_GT(large.width(), small.width() * 3 / 2);
-    EXPECT_GT(large.height(), small.height() * 3 / 2);
+    TAppExamRulesDialog dialog;
+    const QSize large = dialog.minimumSize();
+    // The design grows with the font as far as the screen; what the layout needs goes further.
+    const QSize screen = dialog.screen()->availableGeometry().size();
+    EXPECT_GT(large.width(), std::min(small.width() * 3 / 2, screen.width()));
+    EXPECT_GT(large.height(), std::min(small.height() * 3 / 2, screen.height()));
+}
+
+// A text that grows after the form was sized (a result, a record's figures) grows the form.
+TEST(DesignSize, GrowsWhenItsTextGrows)
+{
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* text = new QLabel(QStringLiteral("One line"), &form);
+    layout->addWidget(text);
+    ApplyDesignSize(form, {200, 60});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    text->setText(QStringList(12, QStringLiteral("A line of the result")).join('\n'));
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(text->height(), text->sizeHint().height());
+    EXPECT_GE(text->width(), text->sizeHint().width());
 }
 } // namespace
