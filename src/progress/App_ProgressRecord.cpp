@@ -477,7 +477,7 @@ void TProgressRecord::StoreParameters(sqlite3* database,
         return;
     TSqliteStatement row(database, "INSERT INTO parameters (id, weights, fitted, reviews) "
                                    "VALUES (1, CAST(? AS TEXT), ?, ?)");
-    row.Bind(1, Bytes(WeightsText(parameters->Weights)))
+    row.Bind(1, WeightsText(parameters->Weights))
         .Bind(2, parameters->Fitted)
         .Bind(3, std::int64_t{parameters->Reviews})
         .Step();
