@@ -50,6 +50,14 @@ public:
     // Gives the space taken by Fill back.
     void Free() const { std::remove(File("filler").c_str()); }
 
+    // Makes the whole file system read-only, as a write-protected medium is; true when it
+    // could. Root writes into any folder its permissions forbid, but not into this one.
+    bool MakeReadOnly() const
+    {
+        return FMounted && ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                                   nullptr) == 0;
+    }
+
 private:
     TTempFolder FFolder;
     bool FMounted = false;
