@@ -53,8 +53,8 @@ public:
     // that it can; true when that worked.
     bool SetReadOnly(bool readOnly) const
     {
-        return ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs",
-                       MS_REMOUNT | (readOnly ? MS_RDONLY : 0), FOptions.c_str()) == 0;
+        return FMounted && ::mount("tmpfs", FFolder.Path().c_str(), "tmpfs",
+                                   MS_REMOUNT | (readOnly ? MS_RDONLY : 0), FOptions.c_str()) == 0;
     }
 
 private:

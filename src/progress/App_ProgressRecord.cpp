@@ -178,6 +178,14 @@ private:
     std::vector<TOrderedKey>::const_iterator FEnd;
 };
 
+// Held for a whole scan, the connection's lock is not taken again for every column read.
+std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> HoldForScan(sqlite3* database)
+{
+    sqlite3_mutex* const lock = sqlite3_db_mutex(database);
+    sqlite3_mutex_enter(lock);
+    return {lock, sqlite3_mutex_leave};
+}
+
 // Calls visit with the key and state of each usable row of the direction, in key order.
 template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, TVisit&& visit)
 {
@@ -185,11 +193,7 @@ template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, T
                           "SELECT key, stability, difficulty, last_review, due, reps, lapses "
                           "FROM card WHERE reversed = ? ORDER BY key");
     rows.Bind(1, Flag(reversed));
-    // Held for the whole scan, the connection's lock is not taken again for every column read.
-    sqlite3_mutex* const lock = sqlite3_db_mutex(database);
-    sqlite3_mutex_enter(lock);
-    const std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> held(lock,
-                                                                              sqlite3_mutex_leave);
+    const auto held = HoldForScan(database);
     while (rows.Step())
     {
         const auto blob = rows.Blob(0);
@@ -407,7 +411,8 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
                                                  std::optional<bool> reversed,
                                                  std::int64_t from) const
 {
-    const std::vector<TCardKey> sorted = SortedOnce(keys);
+    // Compared as two numbers rather than sixteen bytes, each row's key is looked up sooner.
+    const std::vector<TOrderedKey> sorted = KeyOrder(keys);
     const auto database = ReadingConnection(FFileName);
     // The direction, when given, is asked of SQLite: half the rows never reach us.
     TSqliteStatement rows(database->Handle(),
@@ -418,10 +423,12 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
         .Bind(2, Flag(reversed.value_or(false)))
         .Bind(3, Flag(reversed.value_or(true)));
     std::vector<TReviewRow> reviews;
+    const auto held = HoldForScan(database->Handle());
     while (rows.Step())
     {
         TReviewRow row;
-        if (!rows.Blob(1, row.Key) || !std::binary_search(sorted.begin(), sorted.end(), row.Key))
+        if (!rows.Blob(1, row.Key) ||
+            !std::binary_search(sorted.begin(), sorted.end(), TOrderedKey::Of(row.Key.data())))
             continue;
         const auto deck = rows.Blob(9);
         row.Id = rows.Integer(0);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 // What a set of cards comes to, counted by record: cards that share a key (twins: the same
 // question in the same deck) share one record, so they count once.
@@ -47,17 +47,23 @@ public:
     std::optional<std::int64_t> FirstDue() const;
 
 private:
+    // One slot of the table: a record's key and what its cards came to.
     struct TCard
     {
+        TCardKey Key{};
+        std::optional<std::int64_t> Due;
         int FirstGrade = 0;
         bool Retried = false;
-        std::optional<std::int64_t> Due;
-    };
-    struct THash
-    {
-        std::size_t operator()(const TCardKey& key) const;
+        bool Used = false;
     };
 
+    // The slot holding the key, or the free one where it goes.
+    TCard& Slot(const TCardKey& key);
+    void Grow();
+
     TDueDay FDueDay;
-    std::unordered_map<TCardKey, TCard, THash> FCards;
+    // Open addressing, a power of two in size and at most half full: a deck's worth of keys
+    // costs one allocation, not one per key, and is counted in one sweep of memory.
+    std::vector<TCard> FCards;
+    std::size_t FUsed = 0;
 };

@@ -75,3 +75,33 @@ TEST(HelpPages, TheStyleSheetLoadsNothingFromElsewhere)
     for (const char* fetch : {"@import", "url("})
         EXPECT_EQ(style.find(fetch), std::string::npos) << fetch;
 }
+
+// Each page carries the navigation itself, so that it reads alone: the bar is the same on every
+// page, names every page once, and marks the page it is on.
+TEST(HelpPages, EveryPageNamesEveryPageInOneNavigation)
+{
+    const std::regex navigation(R"re(<nav>([\s\S]*?)</nav>)re");
+    const std::regex current(R"re( aria-current="page")re");
+    const std::regex target(R"re(href="([^"]*)")re");
+    std::set<std::string> pages;
+    std::set<std::string> bars;
+    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder))
+        if (entry.path().extension() == ".html")
+            pages.insert(entry.path().filename().string());
+    for (const std::string& name : pages)
+    {
+        SCOPED_TRACE(name);
+        const std::string page = ReadPage(HelpFolder / name);
+        std::smatch bar;
+        ASSERT_TRUE(std::regex_search(page, bar, navigation));
+        const std::string links = bar[1];
+        EXPECT_NE(links.find("<a href=\"" + name + "\" aria-current=\"page\">"), std::string::npos);
+        std::set<std::string> named;
+        for (auto it = std::sregex_iterator(links.begin(), links.end(), target);
+             it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(named.insert((*it)[1]).second) << (*it)[1];
+        EXPECT_EQ(named, pages);
+        bars.insert(std::regex_replace(links, current, ""));
+    }
+    EXPECT_EQ(bars.size(), 1u);
+}

@@ -5,10 +5,12 @@
 #include "App_ImportError.h"
 #include "App_Importer.h"
 #include "ErrorMessage.h"
+#include "FullFolder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -333,5 +335,52 @@ TEST(ImportMalformed, AMissingFileCannotBeRead)
 {
     EXPECT_EQ(ErrorMessageOf<EImportError>([] { TImporter::Read("/nonexistent/x.csv"); }),
               "The program could not import the file \"/nonexistent/x.csv\": it cannot be read.");
+}
+
+// Where the export or the imported deck cannot be written (no folder, a full disk, a read-only
+// one), one message names the file, and what the folder held before is kept as it was.
+TEST(ImportWrites, AFailedWriteNamesTheFileAndKeepsWhatWasThere)
+{
+    const TTempFolder folder;
+    const std::string deck = folder.Write("Deck.txt", Lines({"[Card]", "Question.Text=q", ""}));
+    const TImportTable table = TImporter::Read(folder.Write("Words.csv", "one,un\n"));
+    const std::vector<std::string> earlier = {"Deck.csv", "Words.txt"};
+    const TFullFolder full;
+    const TFullFolder readOnly;
+    for (const TFullFolder* target : {&full, &readOnly})
+        for (const std::string& name : earlier)
+            target->Write(name, "earlier");
+    full.Fill();
+    const bool isReadOnly = readOnly.SetReadOnly(true);
+    struct TTarget
+    {
+        std::string Folder;
+        bool Available;
+    };
+    const std::vector<TTarget> targets = {
+        {folder.File("missing"), true},
+        {full.File(""), full.Available()},
+        {readOnly.File(""), isReadOnly},
+    };
+    for (const TTarget& target : targets)
+    {
+        if (!target.Available)
+            continue; // a file system of its own needs root
+        const std::string exportFile = (std::filesystem::path(target.Folder) / "Deck.csv").string();
+        EXPECT_EQ(ErrorMessageOf<EImportError>([&] { TCsvExporter(deck, exportFile, ',').Save(); }),
+                  "The program could not write the file \"" + exportFile + "\".");
+        const std::string deckFile = (std::filesystem::path(target.Folder) / "Words.txt").string();
+        EXPECT_EQ(ErrorMessageOf<EImportError>([&] { TImportDeckWriter(table, deckFile).Save(); }),
+                  "The program could not write the deck \"" + deckFile + "\".");
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(target.Folder, error))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name == "filler")
+                continue;
+            EXPECT_NE(std::find(earlier.begin(), earlier.end(), name), earlier.end()) << name;
+            EXPECT_EQ(TTempFolder::Read(entry.path().string()), "earlier") << name;
+        }
+    }
 }
 } // namespace

@@ -97,4 +97,29 @@ TEST(RecordTally, ATwinTakesTheFirstGradeTheRetryAndTheLatestDueTime)
     EXPECT_EQ(counts.DueWeek, 2);
     EXPECT_EQ(tally.FirstDue(), 0);
 }
+
+// Enough keys to outgrow the table many times, most of them alike in the bytes it places them
+// by: each is still found again as the same record.
+TEST(RecordTally, ManyKeysThatCollideAreEachCountedOnce)
+{
+    TRecordTally tally([](std::int64_t due) { return static_cast<int>(due); });
+    constexpr int KeyCount = 5000;
+    const auto keyOf = [](int index)
+    {
+        TCardKey key{};
+        key[0] = static_cast<unsigned char>(index % 3);
+        key[8] = static_cast<unsigned char>(index);
+        key[9] = static_cast<unsigned char>(index >> 8);
+        return key;
+    };
+    for (int index = 0; index < KeyCount; ++index)
+        EXPECT_TRUE(tally.Add(keyOf(index), 3, false, 100 + index)) << index;
+    for (int index = 0; index < KeyCount; index += 2)
+        EXPECT_FALSE(tally.Add(keyOf(index), 0, true, std::nullopt)) << index;
+    const TRecordCounts counts = tally.Counts();
+    EXPECT_EQ(counts.Cards, KeyCount);
+    EXPECT_EQ(counts.Again, KeyCount / 2);
+    EXPECT_EQ(counts.Good, KeyCount / 2);
+    EXPECT_EQ(tally.FirstDue(), 100);
+}
 } // namespace

@@ -176,4 +176,37 @@ TEST(ImportActions, StandInTheFileMenuAndExportNeedsAnOpenDeck)
     form.UpdateAllActions();
     EXPECT_TRUE(exportAction->isEnabled());
 }
+
+// A folder that cannot be written: each failed write is said once, naming the file, and the
+// window still closes.
+TEST(ImportActions, AFailedExportOrImportIsSaidOnceAndTheWindowStillCloses)
+{
+    TTempFolder folder;
+    TTestDesktop desktop;
+    TScopedTestDesktop scope(desktop);
+    TAppMainForm form(folder.File("Settings.ini"), folder.File("History.ini"));
+    form.GetFileHandler()->OpenFile(folder.Write("Deck.txt", "[Card]\r\nQuestion.Text=q\r\n"));
+    form.UpdateAllActions();
+    std::deque<std::string> answers = {folder.File("missing/Deck.csv"),
+                                       folder.Write("Words.csv", "one,un\n"),
+                                       folder.File("missing/Words.txt")};
+    desktop.OnFileDialog = [&answers](TFileDialogRequest& request)
+    {
+        request.FileName = answers.front();
+        answers.pop_front();
+        return true;
+    };
+    desktop.OnDialog = [](QDialog&) { return true; };
+    form.Action("FileExportAction")->trigger();
+    form.Action("FileImportAction")->trigger();
+    EXPECT_EQ(
+        desktop.Errors,
+        (std::vector<std::string>{
+            "The program could not write the file \"" + folder.File("missing/Deck.csv") + "\".",
+            "The program could not write the deck \"" + folder.File("missing/Words.txt") + "\"."}));
+    EXPECT_TRUE(desktop.Messages.empty());
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(desktop.Errors.size(), 2u);
+}
 } // namespace
