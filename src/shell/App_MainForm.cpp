@@ -39,6 +39,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <utility>
 
@@ -125,6 +126,15 @@ QString TickedButtonStyle(const QPalette& palette)
 void FitExamButton(QToolButton& button)
 {
     button.setMinimumSize(QSize(121, 51).expandedTo(button.sizeHint()));
+}
+
+// A window given its own Settings.ini, as a test's is, keeps its history, and the record beside
+// that, in the same folder rather than beside the program.
+std::string HistoryBeside(const std::string& settingsFileName, const std::string& historyFileName)
+{
+    if (!historyFileName.empty() || settingsFileName.empty())
+        return historyFileName;
+    return (std::filesystem::path(settingsFileName).parent_path() / "History.ini").string();
 }
 
 } // namespace
@@ -386,7 +396,8 @@ void TAppMainForm::CreateHandlers(const std::string& settingsFileName,
     {
         FMainView = std::make_unique<TMainView>(this, FUi->MessageArea, FMediaView, FStatusBar);
         FMainView->SetStatus("Ready to open a deck");
-        FFileHandler = std::make_unique<TFileHandler>(FMainView.get(), historyFileName);
+        FFileHandler = std::make_unique<TFileHandler>(
+            FMainView.get(), HistoryBeside(settingsFileName, historyFileName));
         FCardEditHandler = std::make_unique<TCardEditHandler>(*FFileHandler);
         FViewHandler = std::make_unique<TViewHandler>(this, FUi->ToolBar, FStatusBar,
                                                       FUi->MessageArea, FMediaView);

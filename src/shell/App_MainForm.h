@@ -37,7 +37,8 @@ class TAppMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    // Settings.ini and History.ini are the handlers' defaults unless a test names other files.
+    // Settings.ini and History.ini are the handlers' defaults unless a test names other files;
+    // a named Settings.ini alone brings History.ini beside it.
     explicit TAppMainForm(const std::string& settingsFileName = std::string(),
                           const std::string& historyFileName = std::string(),
                           QWidget* parent = nullptr);
