@@ -66,7 +66,9 @@ std::string WeightsText(const TFsrsWeights& weights)
     {
         char number[32];
         std::snprintf(number, sizeof number, "%.17g", weights[i]);
-        text += (i > 0 ? "," : "") + std::string(number);
+        if (i > 0)
+            text += ',';
+        text += number;
     }
     return text;
 }
