@@ -246,8 +246,19 @@ TDeckFileEditor TCardEditHandler::ReadEditor()
     if (Desktop().Confirm("The deck file \"" + fileName +
                           "\" was changed by another program since it was opened, so the "
                           "program writes nothing over that change. Reopen the deck now?"))
-        FFiles.Reopen();
+        ReopenDeck();
     Abort();
+}
+
+// The Cards window's index thread reads the old cards until it ends, and the window then shows
+// the new ones.
+void TCardEditHandler::ReopenDeck()
+{
+    if (FCardsWindow)
+        FCardsWindow->Model().CardsChanging();
+    FFiles.Reopen();
+    if (FCardsWindow)
+        FCardsWindow->SetCards(FFiles.GetDeck()->Cards());
 }
 
 void TCardEditHandler::RunDialog(const TDeckFileEditor& editor, TCardFields fields, int position,

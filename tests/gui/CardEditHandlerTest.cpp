@@ -249,6 +249,28 @@ TEST_F(CardEditHandler, CardsWindowShowsTheRecordAndDeletesThroughTheCommands)
     EXPECT_EQ(Deck().find("Norway"), std::string::npos);
 }
 
+// Reopening at the user's word replaces the deck's cards under the open Cards window, which
+// then shows the new ones and never the old, freed ones.
+TEST_F(CardEditHandler, CardsWindowShowsTheDeckReopenedFromIt)
+{
+    const std::string outside = Capitals + "\n[Card]\nQuestion.Text=Spain\nAnswer.Text=Madrid\n";
+    Desktop.OnDialog = [&](QDialog& dialog)
+    {
+        auto* window = dynamic_cast<TAppCardsWindow*>(&dialog);
+        if (!window)
+            return false;
+        Folder.Write("Capitals.txt", outside);
+        Desktop.ConfirmAnswers = {true};
+        window->OnEdit(0);
+        TCardTableModel& model = window->Model();
+        EXPECT_EQ(model.CardCount(), 3);
+        EXPECT_EQ(model.data(model.index(model.Row(2), 0)).toString(), "Spain");
+        return false;
+    };
+    Handler.EditCard();
+    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 3);
+}
+
 // Gives New Deck's dialog the title, or the card dialog the question and answer, and presses
 // OK.
 void FillAndAccept(QDialog& dialog, const char* title, const char* question, const char* answer)
