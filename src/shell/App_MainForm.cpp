@@ -277,9 +277,10 @@ void TAppMainForm::CreateExamButtons()
         {FUi->HardButton, "ExamGradeHardAction"},
         {FUi->GoodButton, "ExamGradeGoodAction"},
         {FUi->EasyButton, "ExamGradeEasyAction"}};
-    for (auto [button, name] : grades)
+    for (const auto& grade : grades)
     {
-        QAction* action = Action(name);
+        QToolButton* button = grade.first;
+        QAction* action = Action(grade.second);
         button->setDefaultAction(action);
         button->installEventFilter(this);
         connect(action, &QAction::enabledChanged, button, &QWidget::setVisible);
