@@ -85,8 +85,7 @@ press_listened() {
 
 # With the accessibility bridge on, a key is now and then lost on a busy machine (cause unknown):
 # a key whose effect has not shown within five seconds is sent again, three times at most.
-# False when it never showed.
-press_again_until() {
+press_until() {
   local key="$1" try deadline
   shift
   for try in 1 2 3; do
@@ -98,40 +97,18 @@ press_again_until() {
     done
     return 0
   done
-  return 1
-}
-
-press_until() {
-  press_again_until "$@" || fail "'$1' did not lead to: ${*:2}"
+  fail "'$key' did not lead to: $*"
 }
 
 program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 menu_is_open() { [ "$(program_windows)" -gt "$shown" ]; }
 
-# What the program shows and where the keys go, for a check's failure or note.
-describe_windows() {
-  local shown_window
-  for shown_window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    printf '[%s "%s" %s] ' "$shown_window" "$(xdotool getwindowname "$shown_window")" \
-      "$(xdotool getwindowgeometry "$shown_window" | sed -n 's/.*Geometry: //p')"
-  done
-  printf 'focus %s, main thread %s\n' "$(xdotool getwindowfocus 2>/dev/null)" \
-    "$(cat "/proc/$pid/wchan" 2>/dev/null)"
-}
-
 # File > Exit, waiting for the menu: with a screen reader listening the menu takes its time to
-# open, and a key sent before it is up goes to the window instead. On some machines the menu
-# does not open for Alt+F under the accessibility bridge (not seen here); the check then says so
-# and chooses Exit as a screen reader does. The program must end well.
+# open, and a key sent before it is up goes to the window instead. The program must end well.
 exit_program_listened() {
   shown="$(program_windows)"
-  if press_again_until alt+f menu_is_open; then
-    press_until x has_ended
-  else
-    echo "note: Alt+F did not open the File menu: $(describe_windows)" >&2
-    "$python" "$reader" choose Exit || fail "Exit cannot be chosen through AT-SPI"
-    wait_until has_ended || fail "the program did not close"
-  fi
+  press_until alt+f menu_is_open
+  press_until x has_ended
   local status=0
   wait "$pid" || status=$?
   pid=""
@@ -162,4 +139,6 @@ end_orca() {
   for server in $(pgrep -f -- "--socket-path $XDG_RUNTIME_DIR/" || true); do
     kill "$server" 2>/dev/null || true
   done
+  # A key Orca was passing on when it was killed stays down.
+  release_keys
 }

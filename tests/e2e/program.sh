@@ -32,6 +32,16 @@ prepare_work_folder() {
   cp "$binary" "$work/orvanta"
   for folder in "$@"; do cp -r "$origin/$folder" "$work/"; done
   cd "$work" || exit 1
+  release_keys
+}
+
+# The X server outlives each check, and so does a key left down in it: by a screen reader killed
+# while it passed a key on, or by a check that ended within a chord or a held key. Such a key
+# changes or swallows every key after it, so each check starts with these keys up.
+release_keys() {
+  [ -n "${DISPLAY:-}" ] || return 0
+  xdotool keyup --delay 0 Shift_L Shift_R Control_L Control_R Alt_L Alt_R Super_L Super_R \
+    ISO_Level3_Shift Caps_Lock Insert KP_Insert KP_Enter Return Escape space 2>/dev/null || true
 }
 
 # Writes a deck of the title to the file, one card for each "question=answer" given; what

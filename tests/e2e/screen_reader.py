@@ -5,7 +5,6 @@
   screen_reader.py text NAME         prints the text of the program's object named NAME
   screen_reader.py has NAME          true when an object of the program is named NAME; the
                                      cells of tables are not visited, so it answers quickly
-  screen_reader.py choose NAME       does the first action of the program's menu item named NAME
   screen_reader.py listen FILE       appends each text change spoken anywhere to FILE, as
                                      "insert<TAB>name of the object<TAB>text", until killed
 """
@@ -53,14 +52,6 @@ def has_name(node, name):
     return False
 
 
-def choose(name):
-    for node in walk(application()):
-        if node.name == name and node.getRole() == pyatspi.ROLE_MENU_ITEM:
-            node.queryAction().doAction(0)
-            return
-    sys.exit(1)
-
-
 def listen(path):
     out = open(path, "a", buffering=1, encoding="utf-8")
 
@@ -82,8 +73,6 @@ def main():
         print(text_of(sys.argv[2]))
     elif command == "has":
         sys.exit(0 if has_name(application(), sys.argv[2]) else 1)
-    elif command == "choose":
-        choose(sys.argv[2])
     elif command == "listen":
         listen(sys.argv[2])
 
