@@ -23,6 +23,8 @@ sqlite3 Progress.db <lock-control &
 holder=$!
 trap 'kill "$holder" 2>/dev/null || true; end_program; rm -rf "$work"' EXIT
 exec 3>lock-control
+# The program may still be writing what it keeps of the opened deck: the lock is waited for.
+echo ".timeout 10000" >&3
 echo "BEGIN IMMEDIATE;" >&3
 wait_until locked || fail "the lock was not taken"
 held_since=$SECONDS
