@@ -246,17 +246,17 @@ TDeckFileEditor TCardEditHandler::ReadEditor()
     if (Desktop().Confirm("The deck file \"" + fileName +
                           "\" was changed by another program since it was opened, so the "
                           "program writes nothing over that change. Reopen the deck now?"))
-        ReopenDeck();
+        ReplaceCards([this] { FFiles.Reopen(); });
     Abort();
 }
 
 // The Cards window's index thread reads the old cards until it ends, and the window then shows
 // the new ones.
-void TCardEditHandler::ReopenDeck()
+void TCardEditHandler::ReplaceCards(const std::function<void()>& replace)
 {
     if (FCardsWindow)
         FCardsWindow->Model().CardsChanging();
-    FFiles.Reopen();
+    replace();
     if (FCardsWindow)
         FCardsWindow->SetCards(FFiles.GetDeck()->Cards());
 }
@@ -333,9 +333,7 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     // which change nothing, or a deck in place whose aliases are already recorded.
     deck.AddAliases(aliases);
     const TDeckFileStamp stamp = TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes);
-    if (FCardsWindow)
-        FCardsWindow->Model().CardsChanging();
-    deck.Reload(stamp);
+    ReplaceCards([&] { deck.Reload(stamp); });
     if (countChanges)
     {
         FFiles.ExamSession().CardsChanged();
@@ -344,8 +342,6 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     else
         FFiles.ExamSession().CardEdited(position);
     FStates.reset();
-    if (FCardsWindow)
-        FCardsWindow->SetCards(FFiles.GetDeck()->Cards());
 }
 
 void TCardEditHandler::StopExamFirst()

@@ -74,7 +74,8 @@ private:
     // The deck file as it is now; when another program changed it, says so, offers to reopen
     // and aborts.
     TDeckFileEditor ReadEditor();
-    void ReopenDeck();
+    // Replaces the deck's cards, the open Cards window's included.
+    void ReplaceCards(const std::function<void()>& replace);
     // Shows the card dialog until the change is written or the user cancels; a write that
     // fails says why and shows the dialog again with the user's fields.
     void RunDialog(const TDeckFileEditor& editor, TCardFields fields, int position, bool adding,
