@@ -289,6 +289,13 @@ TEST_F(AskModesTest, CardsAreReadAloudInTheirSidesLanguagesAndAgainWithF3)
     Handler.SetExamRules(rules);
     Press(Qt::Key_F2);
     EXPECT_EQ(Question(), "Bonjour");
+    // The answer interrupts a question still being said: it is shown once the question was.
+    const auto questionSaid = [&]
+    {
+        const std::string log = speech.Log();
+        return log.find("DATA:|Bonjour", log.rfind("DATA:|cloche")) != std::string::npos;
+    };
+    WaitForSpeech(questionSaid);
     Press(Qt::Key_Space);
     // Since the last card: the question in French, then the answer in German.
     EXPECT_TRUE(WaitForSpeech(
