@@ -1,3 +1,4 @@
+#include "App_Application.h"
 #include "App_CommandLine.h"
 #include "App_ErrorBox.h"
 #include "App_ImportOption.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[])
     // for one of its own options.
     int toolkitArgc = 1;
     Q_INIT_RESOURCE(App_Images);
-    QApplication application(toolkitArgc, argv);
+    TApplication application(toolkitArgc, argv);
     try
     {
         QApplication::setApplicationName(ProductName);

@@ -1,5 +1,6 @@
 #include "App_MainForm.h"
 
+#include "App_Application.h"
 #include "App_AskPanel.h"
 #include "App_CardEditHandler.h"
 #include "App_ErrorBox.h"
@@ -291,15 +292,36 @@ void TAppMainForm::CreateExamButtons()
     FUi->MessageArea->installEventFilter(this);
 }
 
-bool TAppMainForm::IsProceedKey(QObject* watched, QEvent* event) const
+bool TAppMainForm::IsDrillKey(QObject* watched, QEvent* event) const
 {
-    if (event->type() != QEvent::KeyPress ||
-        (watched != FUi->MessageArea && watched != FUi->ProceedButton))
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-           (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-            key->key() == Qt::Key_Enter);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (key->key() == Qt::Key_Space)
+        return true;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (watched == FUi->MessageArea || watched == FUi->ProceedButton);
+}
+
+bool TAppMainForm::ActsEarly(const QKeyEvent& key)
+{
+    // The keypad's Enter and keys pressed with the screen reader's modifier may be the screen
+    // reader's commands; they act at their press, which the screen reader may keep.
+    const auto* application = qobject_cast<const TApplication*>(QCoreApplication::instance());
+    if (key.key() == Qt::Key_Enter || (application != nullptr && application->IsReaderKeyDown()))
+        return false;
+    return FEarlyKeys.ActsAtOverride(key);
+}
+
+void TAppMainForm::ActOnDrillKey(QObject* watched)
+{
+    if (watched == FUi->MessageArea || watched == FUi->ProceedButton)
+        Action("ExamProceedAction")->trigger();
+    else
+        static_cast<QAbstractButton*>(watched)->click();
 }
 
 bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -307,17 +329,24 @@ bool TAppMainForm::eventFilter(QObject* watched, QEvent* event)
     // A held key does not race through the cards: on the drill's controls its repeats are
     // dropped, the shortcut's included.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
-         type == QEvent::KeyRelease) &&
-        FKeyRepeats.IsRepeat(static_cast<QKeyEvent&>(*event)))
+    const bool repeat = (type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
+                         type == QEvent::KeyRelease) &&
+                        FKeyRepeats.IsRepeat(static_cast<QKeyEvent&>(*event));
+    // Space and Enter go on through a drill as the shortcuts do, in the order typed even while
+    // the accessibility bridge holds plain key presses for a screen reader.
+    if (IsDrillKey(watched, event))
     {
+        const bool acts = type == QEvent::ShortcutOverride
+                              ? ActsEarly(static_cast<QKeyEvent&>(*event))
+                              : type == QEvent::KeyPress && FEarlyKeys.ActsAtPress();
+        if (acts && !repeat)
+            ActOnDrillKey(watched);
         event->accept();
         return true;
     }
-    // One key goes on through a drill.
-    if (IsProceedKey(watched, event))
+    if (repeat)
     {
-        Action("ExamProceedAction")->trigger();
+        event->accept();
         return true;
     }
     // A button's own Alt letter animates the press for a tenth of a second before it acts:
@@ -510,10 +539,12 @@ void TAppMainForm::ExecuteAction(const std::string& name)
     }
     catch (...)
     {
-        FUpdateNotifier->Notify();
+        FUpdateNotifier->ForceUpdate();
         throw;
     }
-    FUpdateNotifier->Notify();
+    // At once, not when the event loop comes round: keys typed quickly are handled in one go,
+    // and the next one must find the commands as this one left them (Proceed enabled by F2).
+    FUpdateNotifier->ForceUpdate();
 }
 
 void TAppMainForm::ExecuteCommand(const std::string& name)

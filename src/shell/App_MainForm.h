@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App_Commands.h"
+#include "App_EarlyKeys.h"
 #include "App_KeyRepeats.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class TAskPanel;
 class TCardEditHandler;
@@ -104,8 +106,12 @@ private:
     // The answer line and the four choices under the messages, sent through their commands.
     void ConnectAskPanel();
     static void SetLabel(QAction& action, const std::string& label);
-    // Space or Enter in the message area or on Proceed: the key that goes on.
-    bool IsProceedKey(QObject* watched, QEvent* event) const;
+    // Space on a drill control, or Enter in the message area or on Proceed.
+    bool IsDrillKey(QObject* watched, QEvent* event) const;
+    // Whether the drill key acts at this shortcut override, ahead of its press.
+    bool ActsEarly(const QKeyEvent& key);
+    // Proceeds from the message area or Proceed, clicks any other drill button.
+    void ActOnDrillKey(QObject* watched);
     void CreateMenus();
     void CreateToolbar();
     // Fills the menu at that path with its commands and submenus, by their places.
@@ -144,5 +150,6 @@ private:
     std::unique_ptr<TUpdateNotifier> FUpdateNotifier;
     std::vector<std::string> FDroppedFiles;
     TKeyRepeats FKeyRepeats; // of the drill's controls
+    TEarlyKeys FEarlyKeys;   // Space and Enter on them
     bool FClosingWithoutAsking = false;
 };

@@ -131,4 +131,51 @@ TEST_F(DrillKeysTest, AHeldKeyGoesOnOnce)
     QCoreApplication::sendPostedEvents(&Form);
     EXPECT_EQ(Messages(), Answered);
 }
+
+// With a screen reader on, the accessibility bridge holds a plain key's press until the reader
+// answers and then posts a copy without a timestamp, while an Alt letter typed after it acts at
+// once: Space acts when it is offered as a shortcut, in the order typed, and its press, handed
+// on late, does not act again.
+TEST_F(DrillKeysTest, ASpaceHeldForTheScreenReaderActsInTurnAndOnce)
+{
+    PressStart();
+    QWidget* area = Child("MessageArea");
+    QKeyEvent offered(QEvent::ShortcutOverride, Qt::Key_Space, Qt::NoModifier, " ");
+    offered.setTimestamp(1000);
+    QApplication::sendEvent(area, &offered);
+    EXPECT_EQ(Messages(), Answered);
+    Press(area, Qt::Key_P, Qt::AltModifier);
+    const std::string next = "Q. Norway\r\n";
+    EXPECT_EQ(Messages(), next);
+    QKeyEvent handedOn(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(area, &handedOn);
+    QCoreApplication::sendPostedEvents(&Form);
+    EXPECT_EQ(Messages(), next);
+    // The next Space is the user's own again.
+    Press(area, Qt::Key_Space);
+    EXPECT_EQ(Messages(), next + "\r\nA. Oslo\r\n");
+}
+
+// The keypad's Enter and a key pressed with the screen reader's own modifier may be the screen
+// reader's commands: they wait for their press, which the screen reader may keep for itself.
+TEST_F(DrillKeysTest, AScreenReadersKeysWaitForTheirPress)
+{
+    PressStart();
+    QWidget* area = Child("MessageArea");
+    const auto offer = [area](Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent offered(QEvent::ShortcutOverride, key, modifiers);
+        offered.setTimestamp(1000);
+        QApplication::sendEvent(area, &offered);
+    };
+    offer(Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyPress(area, Qt::Key_Insert);
+    offer(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(Messages(), "Q. France\r\n");
+    QTest::keyRelease(area, Qt::Key_Insert);
+    // The screen reader kept the Space; it hands on the keypad's Enter.
+    QKeyEvent handedOn(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(area, &handedOn);
+    EXPECT_EQ(Messages(), Answered);
+}
 } // namespace

@@ -101,13 +101,13 @@ TEST_F(MainFormTest, AFailingCommandStillRefreshesAndRestoresTheCursor)
     TAppMainForm form(Folder.File("Settings.ini"));
     QCoreApplication::sendPostedEvents(&form);
     ASSERT_FALSE(form.GetUpdateNotifier()->IsPending());
-    // Enabled as of the last update, refused by its handler: the route still notifies.
+    // Enabled as of the last update, refused by its handler: the commands are still refreshed,
+    // at once, for a key that may already wait behind this one.
     form.Action("FileReopenAction")->setEnabled(true);
     EXPECT_THROW(form.ExecuteAction("FileReopenAction"), EHandlerError);
-    EXPECT_TRUE(form.GetUpdateNotifier()->IsPending());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    QCoreApplication::sendPostedEvents(&form);
     EXPECT_FALSE(form.Action("FileReopenAction")->isEnabled());
+    EXPECT_FALSE(form.GetUpdateNotifier()->IsPending());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainFormTest, ACommandFromTheUserShowsItsErrorInTheErrorBox)

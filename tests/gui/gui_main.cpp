@@ -1,7 +1,7 @@
 // Widget tests run under the offscreen platform inside one application object.
+#include "App_Application.h"
 #include "TestDesktop.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // GoogleTest takes its own flags out first, so the main window sees no command line.
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     QApplication::setApplicationName("Orvanta");
     // No test may block on a real message box: unanswered ones are recorded and answered OK.
     TTestDesktop fallback;

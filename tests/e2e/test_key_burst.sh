@@ -4,9 +4,6 @@
 # act at once): 500 Alt+P in an exam, 250 F2 and Escape, then 200 mixed drill keys end with the
 # exam stopped, "Ready to start an exam", and exactly the reviews the keys asked for in the
 # record. The run with accessibility is skipped (77) only when its packages are not installed.
-# Run by hand (tests/e2e/with_display.sh bash tests/e2e/check_key_burst.sh build/orvanta): it is
-# not one of the suite's checks yet, because it does not pass: after the mixed keys the window
-# is left at the first card of an exam, and their reviews are missing.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 source "$(dirname "$0")/desktop_session.sh"
