@@ -107,7 +107,8 @@ QChart* BarChart(QAbstractBarSeries* series, const QStringList& categories, cons
     series->attachAxis(x);
     series->attachAxis(y);
     chart->legend()->setVisible(series->count() > 1);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the bars, where it takes none of the height that a large font leaves the axes.
+    chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
 }
 
@@ -125,8 +126,9 @@ QChart* TProgressCharts::Forecast(const TProgressStatistics& statistics)
 {
     auto* series = new QBarSeries;
     series->append(BarSet("Cards", statistics.Forecast()));
-    return BarChart(series, {}, QStringLiteral("Days from today (0: today and overdue)"),
-                    QStringLiteral("Cards due"));
+    // Short enough to stay whole at a large font; the table beside says that today's bar
+    // holds the overdue cards.
+    return BarChart(series, {}, QStringLiteral("Days from today"), QStringLiteral("Cards due"));
 }
 
 QChart* TProgressCharts::Reviews(const TProgressStatistics& statistics)

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -82,6 +84,20 @@ QStringList AccessibleRows(QObject* table)
         rows << texts.join('|');
     }
     return rows;
+}
+
+// Every label and title a chart draws.
+QStringList ChartTexts(const QChartView& view)
+{
+    QStringList texts;
+    for (const QGraphicsItem* item : view.scene()->items())
+    {
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+        else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+            texts << simple->text();
+    }
+    return texts;
 }
 
 class ProgressDialogTest : public ::testing::Test
@@ -340,6 +356,28 @@ TEST_F(ProgressDialogTest, AtALargeFontEveryCellAndHeadingIsWhole)
                     EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column));
                     EXPECT_GE(table->columnWidth(column),
                               table->horizontalHeader()->sectionSizeHint(column));
+                }
+            }
+        });
+}
+
+// With an 18-point font a chart cuts none of its labels and titles down to "...".
+TEST_F(ProgressDialogTest, AtALargeFontEveryChartLabelAndTitleIsWhole)
+{
+    QFont large = Dialog.font();
+    large.setPointSize(18);
+    Dialog.setFont(large);
+    Execute(
+        [this]
+        {
+            for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+            {
+                if (QChartView* chart = Dialog.GetChartView(page))
+                {
+                    Dialog.GetPages()->setCurrentIndex(page);
+                    QCoreApplication::processEvents();
+                    for (const QString& text : ChartTexts(*chart))
+                        EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
                 }
             }
         });
