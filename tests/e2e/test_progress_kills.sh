@@ -63,12 +63,9 @@ kill_program() {
   kill -9 "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
-  if [ -n "$typing" ]; then
-    kill "$typing" 2>/dev/null || true
-    wait "$typing" 2>/dev/null || true
-    # A typing stopped within Alt+P leaves Alt down for the next drill.
-    release_keys
-  fi
+  # Typing stopped within Alt+P would leave its keys down, and a key down swallows its next
+  # press in the following drill: the typing ends, into no window.
+  [ -z "$typing" ] || wait "$typing" 2>/dev/null || true
 }
 
 round=0
