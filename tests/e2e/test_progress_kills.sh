@@ -32,30 +32,30 @@ faults() {
          PRAGMA integrity_check;" | grep -vx ok || true
 }
 
-# The keys of the given number of cards, two Alt+P each: the answer, then Good.
-card_keys() { for _ in $(seq "$1"); do printf 'alt+p alt+p '; done; }
+# Types the keys of the given number of cards, two Alt+P each: the answer, then Good.
+type_cards() {
+  # shellcheck disable=SC2046 # one word a key
+  xdotool key --delay 10 $(for _ in $(seq "$1"); do printf 'alt+p alt+p '; done)
+}
 
 # Sends the keys of the given number of cards and waits until the program has handled them.
 handle_cards() {
   look_at_main_thread
-  # shellcheck disable=SC2046 # one word a key
-  xdotool key --delay 10 $(card_keys "$1")
+  type_cards "$1"
   wait_until_handled "$sleeps"
 }
 
-# Sends the keys of the given number of cards and kills the program at the given way's moment:
-# 0 between cards, 1 right after the keys were sent, 2 while they are being typed.
+# Kills the program at the given way's moment: 0 between cards, 1 right after the keys of the
+# given number of cards were sent, 2 while they are being typed.
 kill_program() {
   local way="$1" batch="$2" typing=""
   case "$way" in
     1)
-      # shellcheck disable=SC2046
-      xdotool key --delay 10 $(card_keys "$batch")
+      type_cards "$batch"
       sleep "0.0$((RANDOM % 3))"
       ;;
     2)
-      # shellcheck disable=SC2046
-      xdotool key --delay 10 $(card_keys "$batch") &
+      type_cards "$batch" &
       typing=$!
       sleep "0.0$((RANDOM % (2 * batch) + 1))"
       ;;
