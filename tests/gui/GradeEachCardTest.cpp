@@ -210,6 +210,13 @@ TEST_F(GradeOnAFullDiskTest, AFailedWriteIsSaidOnceAndEveryGradeIsWrittenLater)
     EXPECT_TRUE(Status().starts_with("Hard, next in ")) << Status();
     Press(Qt::Key_P, Qt::AltModifier);
     EXPECT_FALSE(Handler.IsExamRunning());
+    // What waits counts as graded: the cards are not offered again as new.
+    EXPECT_NE(Messages().find("New cards today: 0 of 3 left."), std::string::npos) << Messages();
+    Press(Qt::Key_F2);
+    EXPECT_FALSE(Handler.IsExamRunning());
+    EXPECT_NE(Messages().find("Today's 3 new cards are used up; 0 come tomorrow."),
+              std::string::npos)
+        << Messages();
     EXPECT_FALSE(WaitForReviews(4)) << "written while the disk is full";
     EXPECT_EQ(Failures(), 1) << ::testing::PrintToString(Desktop.Messages);
 
