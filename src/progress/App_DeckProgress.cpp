@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <set>
 
 TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
     : FRecordFileName(std::move(recordFileName)), FClock(std::move(clock)),
@@ -199,12 +200,13 @@ int TDeckProgress::IntroducedToday(bool reversed, std::int64_t now) const
 {
     TIntroduced read{reversed, TProgressRecord::DayStart(now), FRecord->Changes(),
                      FRecord->Written(reversed).size(), 0};
-    if (FIntroduced && FIntroduced->IsSameRead(read))
-        return FIntroduced->Count;
-    read.Count =
-        Table(reversed).CountHeld(*Keys(), FRecord->FirstReviewedSince(reversed, read.Since));
-    FIntroduced = read;
-    return read.Count;
+    if (!FIntroduced || !FIntroduced->IsSameRead(read))
+    {
+        read.Count = WrittenTable(reversed).CountHeld(
+            *Keys(), FRecord->FirstReviewedSince(reversed, read.Since));
+        FIntroduced = read;
+    }
+    return FIntroduced->Count + IntroducedWhileWaiting(reversed, read.Since);
 }
 
 std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)
@@ -227,6 +229,33 @@ bool TDeckProgress::IsTableFresh(bool reversed) const
 }
 
 const TDueTable& TDeckProgress::Table(bool reversed) const
+{
+    const TDueTable& written = WrittenTable(reversed);
+    const std::vector<TPendingReview> waiting =
+        FQueue ? FQueue->WaitingReviews(reversed) : std::vector<TPendingReview>();
+    if (waiting.empty())
+        return written;
+    FWithWaiting = written;
+    for (const TPendingReview& review : waiting)
+        FWithWaiting->Set(*Keys(), review.Key, review.Time + TProgressRecord::DayLength);
+    return *FWithWaiting;
+}
+
+int TDeckProgress::IntroducedWhileWaiting(bool reversed, std::int64_t since) const
+{
+    if (!FQueue)
+        return 0;
+    const TDueTable& written = WrittenTable(reversed);
+    std::set<TCardKey> introduced;
+    for (const TPendingReview& review : FQueue->WaitingReviews(reversed))
+    {
+        if (review.Time >= since && written.Due(*Keys(), review.Key) == TDueTable::NoRecord)
+            introduced.insert(review.Key);
+    }
+    return static_cast<int>(introduced.size());
+}
+
+const TDueTable& TDeckProgress::WrittenTable(bool reversed) const
 {
     if (!IsTableFresh(reversed))
     {

@@ -103,7 +103,12 @@ private:
     bool IsTableFresh(bool reversed) const;
     // The table of that direction, read again when it is no longer fresh, with this program's
     // own reviews since folded in. Raises EError.
+    const TDueTable& WrittenTable(bool reversed) const;
+    // The written table with the reviews still waiting to be written folded in as well: a card
+    // graded is no longer new and comes back no sooner than a day later. Raises EError.
     const TDueTable& Table(bool reversed) const;
+    // The deck's cards first graded since then by reviews still waiting to be written.
+    int IntroducedWhileWaiting(bool reversed, std::int64_t since) const;
     bool Adopt(std::optional<TTableRead> read);
     // How many of the deck's cards were first reviewed in the day holding now, read again only
     // when the record has changed since. Raises EError.
@@ -126,7 +131,8 @@ private:
     // Counts made in the background reach this thread through the receiver, which drops them
     // when it goes; the generation tells those still wanted from those dropped.
     std::unique_ptr<QObject> FReceiver;
-    mutable std::optional<TTableRead> FTable; // read when first asked for
+    mutable std::optional<TTableRead> FTable;      // read when first asked for
+    mutable std::optional<TDueTable> FWithWaiting; // made again at every ask while reviews wait
     // The cards a day introduced, marked as a table read is: F2 and the lines after an exam ask
     // for them more than once.
     struct TIntroduced

@@ -61,15 +61,20 @@ void TDueTable::Set(std::span<const TCardKey> keys, const TCardKey& key, std::in
         FDue[static_cast<std::size_t>(*position)] = due;
 }
 
+std::optional<std::int64_t> TDueTable::Due(std::span<const TCardKey> keys,
+                                           const TCardKey& key) const
+{
+    const auto found = Find(keys, key);
+    if (found == FByKey.end() || keys[static_cast<std::size_t>(*found)] != key)
+        return std::nullopt;
+    return FDue[static_cast<std::size_t>(*found)];
+}
+
 int TDueTable::CountHeld(std::span<const TCardKey> keys, std::span<const TCardKey> sought) const
 {
     return static_cast<int>(std::count_if(sought.begin(), sought.end(),
                                           [&](const TCardKey& key)
-                                          {
-                                              const auto found = Find(keys, key);
-                                              return found != FByKey.end() &&
-                                                     keys[static_cast<std::size_t>(*found)] == key;
-                                          }));
+                                          { return Due(keys, key).has_value(); }));
 }
 
 std::vector<int>::const_iterator TDueTable::Find(std::span<const TCardKey> keys,

@@ -54,6 +54,9 @@ public:
     std::optional<std::int64_t> NextDue() const;
     // Every card with this key, twins included, now falls due then.
     void Set(std::span<const TCardKey> keys, const TCardKey& key, std::int64_t due);
+    // When the first card with the key falls due, NoRecord for one without a record; none when
+    // the deck holds no such card.
+    std::optional<std::int64_t> Due(std::span<const TCardKey> keys, const TCardKey& key) const;
     // How many of the distinct keys given the deck holds; keys are the deck's own.
     int CountHeld(std::span<const TCardKey> keys, std::span<const TCardKey> sought) const;
 

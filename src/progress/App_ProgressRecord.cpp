@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
 constexpr int SchemaVersion = 1;
 constexpr int BusyTimeout = 10000; // milliseconds a second copy of the program waits its turn
 // A record in write-ahead mode is never smaller than its first page once opened.

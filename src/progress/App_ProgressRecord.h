@@ -225,6 +225,8 @@ public:
 
     // The hour, local time, at which a learning day starts.
     static constexpr int DayStartHour = 4;
+    // Milliseconds in a day, the shortest time a review puts off its card.
+    static constexpr std::int64_t DayLength = 24LL * 60 * 60 * 1000;
     // Whole days since a fixed day, for a day that starts at 04:00 local time.
     static int DayNumber(std::int64_t time);
     // When the day holding the time started.

@@ -60,6 +60,17 @@ std::optional<TRecordedReview> TReviewQueue::Recorded(TTicket ticket) const
     return found->second;
 }
 
+std::vector<TPendingReview> TReviewQueue::WaitingReviews(bool reversed) const
+{
+    std::vector<TPendingReview> reviews;
+    for (const TWrite& write : FWaiting)
+    {
+        if (!write.TakeBack && write.Review.Reversed == reversed)
+            reviews.push_back(write.Review);
+    }
+    return reviews;
+}
+
 bool TReviewQueue::WriteWaiting()
 {
     while (!FWaiting.empty())

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -64,6 +65,8 @@ public:
     std::optional<TRecordedReview> Recorded(TTicket ticket) const;
     // How many writes wait.
     std::size_t Waiting() const { return FWaiting.size(); }
+    // The reviews in that direction that wait to be written, in the order given.
+    std::vector<TPendingReview> WaitingReviews(bool reversed) const;
     // The record written to, for reading a card's state.
     const TProgressRecord& GetRecord() const { return *FRecord; }
     // Tries to write what waits, in order; true when nothing waits any more.

@@ -1,6 +1,8 @@
 // Grading each card in the main window: keys 1 to 4 and the grade buttons once the answer
 // shows, what each says, what reaches the record, and the day's new cards.
+#include "App_ReviewQueue.h"
 #include "App_StatusBar.h"
+#include "FullFolder.h"
 #include "MainWindowFixture.h"
 
 #include <QAbstractButton>
@@ -8,7 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,7 +27,9 @@ const char* const GradeButtons[] = {"AgainButton", "HardButton", "GoodButton", "
 class GradeEachCardTest : public MainWindowFixture
 {
 protected:
-    GradeEachCardTest() : MainWindowFixture(1)
+    explicit GradeEachCardTest(
+        std::shared_ptr<TTempFolder> folder = std::make_shared<TTempFolder>())
+        : MainWindowFixture(1, std::move(folder))
     {
         SetOptions(true, 2);
         Handler.OpenFile(Folder.Write("Deck.txt", ThreeCards));
@@ -157,5 +164,68 @@ TEST_F(GradeEachCardTest, WithTheOptionOffTheDrillIsAsBefore)
     Type(" ");
     EXPECT_EQ(Status(), "Card 2 of 2");
     EXPECT_EQ(QueryRecord("SELECT grade FROM review"), 3);
+}
+
+// Settings, history and record on a small disk of their own, that a test fills while the
+// learner grades.
+class GradeOnAFullDiskTest : public GradeEachCardTest
+{
+protected:
+    GradeOnAFullDiskTest() : GradeEachCardTest(std::make_shared<TFullFolder>("1m")) {}
+
+    const TFullFolder& Disk() const { return static_cast<const TFullFolder&>(Folder); }
+
+    long Failures() const
+    {
+        return std::count_if(
+            Desktop.Messages.begin(), Desktop.Messages.end(),
+            [](const std::string& message)
+            { return message.find("could not record the review") != std::string::npos; });
+    }
+
+    // Lets the queue's retries run for a while, or until the record holds that many reviews.
+    bool WaitForReviews(std::int64_t reviews)
+    {
+        return QTest::qWaitFor([&]
+                               { return QueryRecord("SELECT COUNT(*) FROM review") == reviews; },
+                               8 * TReviewQueue::RetryInterval);
+    }
+};
+
+TEST_F(GradeOnAFullDiskTest, AFailedWriteIsSaidOnceAndEveryGradeIsWrittenLater)
+{
+    if (!Disk().Available())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    SetOptions(true, 3);
+    Press(Qt::Key_F2);
+    ASSERT_EQ(Status(), "Card 1 of 3");
+    Type(" 3");
+    ASSERT_TRUE(WaitForReviews(1));
+    Disk().Fill();
+    Type(" 1");
+    EXPECT_EQ(Status(), "Again, again in this exam. Card 2 of 3");
+    Type(" 4");
+    EXPECT_TRUE(Status().starts_with("Easy, next in ")) << Status();
+    Type(" 2");
+    EXPECT_TRUE(Status().starts_with("Hard, next in ")) << Status();
+    Press(Qt::Key_P, Qt::AltModifier);
+    EXPECT_FALSE(Handler.IsExamRunning());
+    // What waits counts as graded: the cards are not offered again as new.
+    EXPECT_NE(Messages().find("New cards today: 0 of 3 left."), std::string::npos) << Messages();
+    Press(Qt::Key_F2);
+    EXPECT_FALSE(Handler.IsExamRunning());
+    EXPECT_NE(Messages().find("Today's 3 new cards are used up; 0 come tomorrow."),
+              std::string::npos)
+        << Messages();
+    EXPECT_FALSE(WaitForReviews(4)) << "written while the disk is full";
+    EXPECT_EQ(Failures(), 1) << ::testing::PrintToString(Desktop.Messages);
+
+    Disk().Free();
+    ASSERT_TRUE(WaitForReviews(4));
+    EXPECT_EQ(QueryRecord("SELECT group_concat(grade, '') FROM (SELECT grade FROM review "
+                          "ORDER BY id)"),
+              3142);
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_EQ(Desktop.Errors, std::vector<std::string>());
 }
 } // namespace

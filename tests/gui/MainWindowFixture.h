@@ -11,20 +11,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The main window with settings, history and record in a folder of its own, drilling the cards
 // in their order; a retried card comes back after retryInterval others.
 class MainWindowFixture : public ::testing::Test
 {
+private:
+    // Shared, so that a special folder is ended by its own destructor.
+    std::shared_ptr<TTempFolder> FFolder;
+
 protected:
-    TTempFolder Folder;
+    TTempFolder& Folder;
     TTestDesktop Desktop;
     TScopedTestDesktop Scope{Desktop};
     TAppMainForm Form{Folder.File("Settings.ini"), Folder.File("History.ini")};
     TFileHandler& Handler = *Form.GetFileHandler();
 
-    explicit MainWindowFixture(int retryInterval)
+    // The folder may be a special one, such as a disk that can be filled.
+    explicit MainWindowFixture(
+        int retryInterval, std::shared_ptr<TTempFolder> folder = std::make_shared<TTempFolder>())
+        : FFolder(std::move(folder)), Folder(*FFolder)
     {
         TExamRules rules = Handler.GetExamRules();
         rules.Shuffle = false;
