@@ -53,6 +53,11 @@ const char* const ParametersSchema =
     "CREATE TABLE IF NOT EXISTS parameters (id INTEGER PRIMARY KEY CHECK (id = 1),"
     " weights TEXT NOT NULL, fitted INTEGER NOT NULL, reviews INTEGER NOT NULL)";
 
+// Each alias carried over looks its reviews up by key at every opening: without the index each
+// one walked the whole review table. Made once the record holds an alias, so that a record
+// never edited does not keep it up at every review.
+const char* const ReviewKeyIndex = "CREATE INDEX IF NOT EXISTS review_key ON review (key)";
+
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -919,6 +924,7 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     try
     {
         TSqliteTransaction transaction(*FDatabase);
+        FDatabase->Execute(ReviewKeyIndex);
         int changed = 0;
         for (const TCardAlias& alias : aliases)
             if (leads.count(alias.New) != 0 && alias.Old != alias.New)

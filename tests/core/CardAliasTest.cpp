@@ -130,6 +130,33 @@ TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
     EXPECT_TRUE(record.Reviews(std::vector{NewKeys[0]}, false).empty());
 }
 
+// Every opening of a deck with aliases carries them over again: each must find its reviews by
+// key, not walk the whole review table, which in a record of years takes seconds an alias.
+TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
+{
+    const auto plan = [this]
+    {
+        TSqliteDatabase database(FileName);
+        TSqliteStatement step(database.Handle(),
+                              "EXPLAIN QUERY PLAN UPDATE review SET key = ? WHERE key = ?");
+        std::string detail;
+        while (step.Step())
+        {
+            const auto text = step.Blob(3);
+            detail.append(text.begin(), text.end()).append("\n");
+        }
+        return detail;
+    };
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 0);
+    EXPECT_EQ(plan(), "SCAN review\n") << "a record never edited keeps no index of its reviews";
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3);
+    EXPECT_NE(plan().find("USING INDEX review_key"), std::string::npos) << plan();
+    EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}).size(), 3u);
+}
+
 TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)
 {
     {
