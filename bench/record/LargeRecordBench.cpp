@@ -23,6 +23,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -39,8 +41,8 @@ void Evict(const std::string& fileName)
     close(file);
 }
 
-// Prints the runs as usual, and at the end each figure's time on the large record beside the
-// time on the small one, named alike but for the last part.
+// Prints the runs as usual, and at the end each figure's median time on the large record beside
+// the one on the small record, named alike but for the last part.
 class TSideBySide : public benchmark::ConsoleReporter
 {
 public:
@@ -51,6 +53,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const std::string& name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             FTimes[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
@@ -60,8 +64,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-36s %16s %16s %8s\n", "wall time, ms", "1M-card target", "10 GB record",
-                    "ratio");
+        std::printf("\n%-36s %16s %16s %8s\n", "median wall time, ms", "1M-card target",
+                    "10 GB record", "ratio");
         for (const auto& [figure, times] : FTimes)
         {
             const double target = times.count("Target") ? times.at("Target") : 0;
@@ -77,29 +81,24 @@ private:
 
 void Register(const std::string& deck, const std::string& record, const std::string& which)
 {
-    using benchmark::RegisterBenchmark;
-    RegisterBenchmark(("OpenWithRecord/" + which).c_str(), [=](benchmark::State& state)
-                      { TimeOpening(state, deck, record, Noon, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark(("OpenUntilCounted/" + which).c_str(), [=](benchmark::State& state)
-                      { TimeOpening(state, deck, record, Noon, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark(("OpenUntilCountedCold/" + which).c_str(), [=](benchmark::State& state)
-                      { TimeOpening(state, deck, record, Noon, true, [&] { Evict(record); }); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
-    RegisterBenchmark(("StartDueOnly/" + which).c_str(), [=](benchmark::State& state)
-                      { TimeDueOnly(state, deck, record, Noon, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark(("StartDueOnlyAfterAnotherCopyWrote/" + which).c_str(),
-                      [=](benchmark::State& state)
-                      { TimeDueOnly(state, deck, record, Noon, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    using TTime = std::function<void(benchmark::State&)>;
+    const std::pair<const char*, TTime> figures[] = {
+        {"OpenWithRecord",
+         [=](benchmark::State& state) { TimeOpening(state, deck, record, Noon, false); }},
+        {"OpenUntilCounted",
+         [=](benchmark::State& state) { TimeOpening(state, deck, record, Noon, true); }},
+        {"OpenUntilCountedCold", [=](benchmark::State& state)
+         { TimeOpening(state, deck, record, Noon, true, [&] { Evict(record); }); }},
+        {"StartDueOnly",
+         [=](benchmark::State& state) { TimeDueOnly(state, deck, record, Noon, false); }},
+        {"StartDueOnlyAfterAnotherCopyWrote",
+         [=](benchmark::State& state) { TimeDueOnly(state, deck, record, Noon, true); }}};
+    for (const auto& [figure, time] : figures)
+        benchmark::RegisterBenchmark((figure + ("/" + which)).c_str(), time)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly();
 }
 
 double SecondsOf(const std::function<void()>& work)
