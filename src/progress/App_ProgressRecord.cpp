@@ -720,12 +720,13 @@ std::string TProgressRecord::FaultMessage(const std::string& sentence, const std
     return sentence + "\n" + fileName + ": " + line;
 }
 
-// Only the day's reviews are read (the review ids are their times); a card whose state counts
-// no more reviews than the day gave it had its first that day.
+// Only the day's reviews are read (the review ids are their times), never through the index of
+// the keys, which would walk every review for the order; a card whose state counts no more
+// reviews than the day gave it had its first that day.
 std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::int64_t since) const
 {
     TSqliteStatement rows(FDatabase->Handle(),
-                          "SELECT r.key FROM review r JOIN card c"
+                          "SELECT r.key FROM review r NOT INDEXED JOIN card c"
                           " ON c.key = r.key AND c.reversed = r.reversed"
                           " WHERE r.id >= ? AND r.reversed = ?"
                           " GROUP BY r.key HAVING COUNT(*) >= MAX(c.reps) ORDER BY r.key");
