@@ -78,7 +78,7 @@ private:
     void Edit(int day)
     {
         const auto taken = std::min(FKeys.size(), (day + 1) * FKeys.size() / CardsTakenUpOver);
-        for (int edited = 0; edited < CardsAnEdit; ++edited)
+        for (int edited = 0; edited < CardsAnEdit && taken > 0; ++edited)
         {
             const std::size_t card = FRandom() % taken;
             TCardAlias alias{{}, FKeys[card]};

@@ -156,7 +156,13 @@ int main(int argc, char** argv)
     }
     try
     {
-        Run(argv[1], argv[2], argc == 4 ? std::stoi(argv[3]) : DefaultDays);
+        const int days = argc == 4 ? std::stoi(argv[3]) : DefaultDays;
+        if (days < 1)
+        {
+            std::fprintf(stderr, "The history must last a day or more.\n");
+            return 2;
+        }
+        Run(argv[1], argv[2], days);
     }
     catch (const std::exception& error)
     {
