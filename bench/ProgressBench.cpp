@@ -8,6 +8,7 @@
 #include "App_PreparedExamCards.h"
 #include "App_ProgressRecord.h"
 #include "FullRecord.h"
+#include "RecordTimings.h"
 #include "Tovi_sqlite.h"
 
 #include <benchmark/benchmark.h>
@@ -67,91 +68,37 @@ std::string FullRecord()
     return fileName;
 }
 
-// Opening as the file handler does: the deck, then the record with the counts asked for. The
-// information shows at once; the counts follow when Settle returns.
-void OpenDeck(benchmark::State& state, const std::string& record, bool untilCounted)
-{
-    for (auto _ : state)
-    {
-        TNimbaDeck deck;
-        deck.LoadFromFile(DeckFile());
-        if (!record.empty())
-        {
-            auto progress = std::make_unique<TDeckProgress>(record, [] { return Noon; });
-            progress->SetDeck(&deck, DeckFile());
-            TProgressCounts counts;
-            progress->CountLater(false, [&counts](const TProgressCounts& made) { counts = made; });
-            if (untilCounted)
-                progress->Settle();
-            benchmark::DoNotOptimize(counts);
-            state.PauseTiming();
-            progress.reset();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(deck.Cards().Count());
-    }
-}
-
 // The ratio of the first two is the cost of the record at opening.
 void BM_OpenMillionCardDeckWithoutRecord(benchmark::State& state)
 {
-    OpenDeck(state, std::string(), false);
+    TimeOpening(state, DeckFile(), std::string(), Noon, false);
 }
 BENCHMARK(BM_OpenMillionCardDeckWithoutRecord)->Unit(benchmark::kMillisecond);
 
 void BM_OpenMillionCardDeckWithFullRecord(benchmark::State& state)
 {
-    OpenDeck(state, FullRecord(), false);
+    TimeOpening(state, DeckFile(), FullRecord(), Noon, false);
 }
 BENCHMARK(BM_OpenMillionCardDeckWithFullRecord)->Unit(benchmark::kMillisecond);
 
 // Until the due and new counts are there to show.
 void BM_OpenMillionCardDeckUntilCounted(benchmark::State& state)
 {
-    OpenDeck(state, FullRecord(), true);
+    TimeOpening(state, DeckFile(), FullRecord(), Noon, true);
 }
 BENCHMARK(BM_OpenMillionCardDeckUntilCounted)->Unit(benchmark::kMillisecond);
 
-// F2 with Due Cards Only as the file handler does it: the exam of what is due, built, shuffled
-// and started. The deck is open and counted, as it is by the time the learner has read its
-// counts.
-void StartDueOnly(benchmark::State& state, bool othersWrote)
-{
-    TNimbaDeck deck;
-    deck.LoadFromFile(DeckFile());
-    TDeckProgress progress(FullRecord(), [] { return Noon; });
-    progress.SetDeck(&deck, DeckFile());
-    progress.CountLater(false, [](const TProgressCounts&) {});
-    progress.Settle();
-    TSqliteDatabase other(FullRecord());
-    for (auto _ : state)
-    {
-        if (othersWrote)
-        {
-            state.PauseTiming();
-            other.Execute("INSERT INTO review VALUES (0, x'', 0, 3, 0, 0, 1, 5, 0, x'');"
-                          "DELETE FROM review WHERE id = 0");
-            state.ResumeTiming();
-        }
-        const TDueCards due = progress.DueCards(false, 20);
-        std::vector<int> selection = due.Due;
-        selection.insert(selection.end(), due.New.begin(), due.New.end());
-        TExam exam(deck.Cards(), TExamRules::Defaults(), selection);
-        exam.Start();
-        benchmark::DoNotOptimize(exam.GetCardCount());
-    }
-}
-
+// F2 with Due Cards Only.
 void BM_StartDueOnlyOnMillionCards(benchmark::State& state)
 {
-    StartDueOnly(state, false);
+    TimeDueOnly(state, DeckFile(), FullRecord(), Noon, false);
 }
 BENCHMARK(BM_StartDueOnlyOnMillionCards)->Unit(benchmark::kMillisecond);
 
 // The same when another copy of the program has written to the record since it was read.
 void BM_StartDueOnlyAfterAnotherCopyWrote(benchmark::State& state)
 {
-    StartDueOnly(state, true);
+    TimeDueOnly(state, DeckFile(), FullRecord(), Noon, true);
 }
 BENCHMARK(BM_StartDueOnlyAfterAnotherCopyWrote)->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,11 @@ const char* const ParametersSchema =
     "CREATE TABLE IF NOT EXISTS parameters (id INTEGER PRIMARY KEY CHECK (id = 1),"
     " weights TEXT NOT NULL, fitted INTEGER NOT NULL, reviews INTEGER NOT NULL)";
 
+// Each alias carried over looks its reviews up by key at every opening: without the index each
+// one walked the whole review table. Made once the record holds an alias, so that a record
+// never edited does not keep it up at every review.
+const char* const ReviewKeyIndex = "CREATE INDEX IF NOT EXISTS review_key ON review (key)";
+
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -714,12 +719,13 @@ std::string TProgressRecord::FaultMessage(const std::string& sentence, const std
     return sentence + "\n" + fileName + ": " + line;
 }
 
-// Only the day's reviews are read (the review ids are their times); a card whose state counts
-// no more reviews than the day gave it had its first that day.
+// Only the day's reviews are read (the review ids are their times), never through the index of
+// the keys, which would walk every review for the order; a card whose state counts no more
+// reviews than the day gave it had its first that day.
 std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::int64_t since) const
 {
     TSqliteStatement rows(FDatabase->Handle(),
-                          "SELECT r.key FROM review r JOIN card c"
+                          "SELECT r.key FROM review r NOT INDEXED JOIN card c"
                           " ON c.key = r.key AND c.reversed = r.reversed"
                           " WHERE r.id >= ? AND r.reversed = ?"
                           " GROUP BY r.key HAVING COUNT(*) >= MAX(c.reps) ORDER BY r.key");
@@ -918,6 +924,7 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     try
     {
         TSqliteTransaction transaction(*FDatabase);
+        FDatabase->Execute(ReviewKeyIndex);
         int changed = 0;
         for (const TCardAlias& alias : aliases)
             if (leads.count(alias.New) != 0 && alias.Old != alias.New)

@@ -130,6 +130,37 @@ TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
     EXPECT_TRUE(record.Reviews(std::vector{NewKeys[0]}, false).empty());
 }
 
+// Every opening of a deck with aliases carries them over again: each must find its reviews by
+// key, not walk the whole review table, which in a record of years takes seconds an alias. The
+// day's first reviews, read at each F2, are found as before with the index there.
+TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
+{
+    const auto plan = [this](const char* sql)
+    {
+        TSqliteDatabase database(FileName);
+        TSqliteStatement step(database.Handle(),
+                              (std::string("EXPLAIN QUERY PLAN ") + sql).c_str());
+        std::string detail;
+        while (step.Step())
+        {
+            const auto text = step.Blob(3);
+            detail.append(text.begin(), text.end()).append("\n");
+        }
+        return detail;
+    };
+    const char* const move = "UPDATE review SET key = ? WHERE key = ?";
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 0);
+    EXPECT_EQ(plan(move), "SCAN review\n") << "a record never edited keeps no index of its reviews";
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3);
+    EXPECT_NE(plan(move).find("USING INDEX review_key"), std::string::npos) << plan(move);
+    EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}).size(), 3u);
+    EXPECT_EQ(record.FirstReviewedSince(false, Now + Day), std::vector<TCardKey>{});
+    EXPECT_EQ(record.FirstReviewedSince(false, Now), std::vector{NewKeys[0]});
+}
+
 TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)
 {
     {

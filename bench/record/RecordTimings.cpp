@@ -1,0 +1,72 @@
+#include "RecordTimings.h"
+
+#include "App_Cards.h"
+#include "App_DeckProgress.h"
+#include "App_Exams.h"
+#include "App_ProgressRecord.h"
+#include "Tovi_sqlite.h"
+
+#include <memory>
+#include <vector>
+
+void TimeOpening(benchmark::State& state, const std::string& deck, const std::string& record,
+                 std::int64_t now, bool untilCounted, const std::function<void()>& before)
+{
+    for (auto _ : state)
+    {
+        if (before)
+        {
+            state.PauseTiming();
+            before();
+            state.ResumeTiming();
+        }
+        TNimbaDeck opened;
+        opened.LoadFromFile(deck);
+        if (!record.empty())
+        {
+            auto progress = std::make_unique<TDeckProgress>(record, [now] { return now; });
+            progress->SetDeck(&opened, deck);
+            // As the deck's session does: the cards edited over time find their progress.
+            TProgressRecord* kept = progress->GetRecord();
+            if (kept && !kept->Aliases().empty())
+                kept->ResolveAliases(*progress->Keys());
+            TProgressCounts counts;
+            progress->CountLater(false, [&counts](const TProgressCounts& made) { counts = made; });
+            if (untilCounted)
+                progress->Settle();
+            benchmark::DoNotOptimize(counts);
+            state.PauseTiming();
+            progress.reset();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(opened.Cards().Count());
+    }
+}
+
+void TimeDueOnly(benchmark::State& state, const std::string& deck, const std::string& record,
+                 std::int64_t now, bool othersWrote)
+{
+    TNimbaDeck opened;
+    opened.LoadFromFile(deck);
+    TDeckProgress progress(record, [now] { return now; });
+    progress.SetDeck(&opened, deck);
+    progress.CountLater(false, [](const TProgressCounts&) {});
+    progress.Settle();
+    TSqliteDatabase other(record);
+    for (auto _ : state)
+    {
+        if (othersWrote)
+        {
+            state.PauseTiming();
+            other.Execute("INSERT INTO review VALUES (0, x'', 0, 3, 0, 0, 1, 5, 0, x'');"
+                          "DELETE FROM review WHERE id = 0");
+            state.ResumeTiming();
+        }
+        const TDueCards due = progress.DueCards(false, 20);
+        std::vector<int> selection = due.Due;
+        selection.insert(selection.end(), due.New.begin(), due.New.end());
+        TExam exam(opened.Cards(), TExamRules::Defaults(), selection);
+        exam.Start();
+        benchmark::DoNotOptimize(exam.GetCardCount());
+    }
+}
