@@ -5,7 +5,8 @@
 # the end of the exam with any lines after it, and "Time is up!" when the time runs out (the
 # deck's information and the end are matched by how they begin and end); Orca's status-bar
 # command reads the whole status line. Orca runs on the check's own desktop session and what
-# it says is read from its debug log. Skipped (77) only when Orca is not installed.
+# it says is read from its debug log; and the Cards window's table, its rows and its column
+# headers. Skipped (77) only when Orca is not installed.
 set -euo pipefail
 e2e="$(cd "$(dirname "$0")" && pwd)"
 source "$e2e/program.sh"
@@ -175,4 +176,20 @@ xdotool type --delay 150 "tres"
 sleep 1
 key=""
 hear Return "A. Dos Your answer, marked: *Wrong: the answer is 'Dos'."
+
+# The Cards window: Orca names the window and the table, reads a row's cells, and names each
+# column's header on the way across.
+end_program
+key=""
+start_program "$work/Numbers.txt"
+hear wait "Numbers Say each number in Spanish.*"
+key=""
+hear ctrl+l "Cards dialog 3 of 3 cards" "Search: text" "Question, answer, hint or note*"
+# Keys now go to the Cards window.
+window="$(wait_for_window '^Cards$' "$window")"
+hear Tab "Cards" "table with 3 rows 7 columns"
+# Two was answered wrong above: its due date, memory strength and reviews follow.
+hear Down "Two" "Dos" "*-*-*" "*" "*"
+hear Right "Answer column header Dos"
+check_heard
 echo "orca speech: ok"
