@@ -10,6 +10,9 @@
 #   - on a deck of 100,000 cards with a record of a million reviews, Ctrl+G until the Progress
 #     window shows: without accessibility (until the window is on the screen), and until its
 #     counts read, with the accessibility bridge forced on and then with Orca listening too.
+#   - on the deck of a million cards, Ctrl+L until the Cards window shows, without accessibility
+#     (until it is on the screen) and with the bridge forced on (until its count reads), and
+#     then one key in its search box until the count of what it finds reads.
 #   - the memory the deck takes (resident, VmRSS) 1 s after it shows and again after the first
 #     F2, less that of a bare start without a deck, and its ratio to the deck file's size.
 # The learner reads the deck's information for a second before F2. The program is read as a
@@ -116,6 +119,42 @@ progress_run() {
   echo "$figure"
 }
 
+# One start on the big deck: prints the milliseconds from Ctrl+L until the Cards window is on
+# the screen, or with accessibility until its count reads and then from the key "x" (which no
+# card holds) until it reads that none is found.
+cards_run() {
+  local accessible="$1" opened found=""
+  printf '[FileHandler.Progress]\r\nRecord=0\r\n' >Settings.ini
+  rm -f Progress.db Progress.db-wal Progress.db-shm
+  if [ "$accessible" = 1 ]; then
+    ./orvanta "$deck" >/dev/null 2>&1 &
+  else
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 QT_ACCESSIBILITY=0 ./orvanta "$deck" >/dev/null 2>&1 &
+  fi
+  pid=$!
+  until window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" 2>/dev/null)"; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing the deck" >&2; exit 1; }
+    sleep 0.005
+  done
+  sleep 1
+  window="$(xdotool search --onlyvisible --pid "$pid" --name " - $(basename "$deck")" | tail -n 1)"
+  xdotool windowfocus --sync "$window"
+  if [ "$accessible" = 1 ]; then
+    opened="$(timer shows ctrl+l "$cards of $cards cards")"
+    found="$(timer shows x "0 of $cards cards")"
+  else
+    local start
+    start=$(date +%s%N)
+    xdotool key --delay 0 ctrl+l
+    until xdotool search --onlyvisible --pid "$pid" --name "^Cards$" >/dev/null 2>&1; do sleep 0.005; done
+    opened=$((($(date +%s%N) - start) / 1000000))
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  echo "$opened $found"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A figures
@@ -140,6 +179,13 @@ for ((i = 0; i < runs; i++)); do
   figures[progress.plain]+="$(progress_run 0) "
   figures[progress.bridge]+="$(progress_run 1) "
 done
+for ((i = 0; i < runs; i++)); do
+  read -r open _ < <(cards_run 0)
+  figures[cards.plain]+="$open "
+  read -r open found < <(cards_run 1)
+  figures[cards.bridge]+="$open "
+  figures[cards.filter]+="$found "
+done
 start_orca "$work/orca.log"
 until grep -q "Screen reader on" "$work/orca.log" 2>/dev/null; do sleep 0.1; done
 for ((i = 0; i < runs; i++)); do
@@ -158,6 +204,9 @@ echo "  first F2, Due Cards Only:        $(m due.exam)"
 echo "  Progress window, no accessibility: $(m progress.plain)"
 echo "  Progress window read, bridge on:   $(m progress.bridge)"
 echo "  Progress window read, with Orca:   $(m progress.orca)"
+echo "  Cards window, no accessibility:    $(m cards.plain)"
+echo "  Cards window read, bridge on:      $(m cards.bridge)"
+echo "  a key in its search, bridge on:    $(m cards.filter)"
 # Megabytes over a bare start, and that as a multiple of the deck file's size.
 deck_kilobytes=$(($(stat -c %s "$deck") / 1024))
 memory() {
