@@ -1,0 +1,181 @@
+#include "App_DeckSession.h"
+#include "App_FileHandler.h"
+#include "App_MainForm.h"
+#include "App_MediaView.h"
+#include "App_StatusBar.h"
+#include "App_Views.h"
+#include "TempFolder.h"
+#include "TestDesktop.h"
+#include "Tovi_inifiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+const char* const ThreeCards = "[About]\r\nTitle=Capitals\r\n"
+                               "[Card]\r\nQuestion.Text=France\r\nAnswer.Text=Paris\r\n"
+                               "[Card]\r\nQuestion.Text=Norway\r\nAnswer.Text=Oslo\r\n"
+                               "[Card]\r\nQuestion.Text=Poland\r\nAnswer.Text=Warsaw\r\n";
+
+// One copy of the program with a program folder (its settings and record) of its own.
+struct TMachine
+{
+    TMachine(const std::string& folder, const std::int64_t& now)
+        : Handler(&View, folder + "/History.ini", [&now] { return now; })
+    {
+        std::filesystem::create_directories(folder);
+        TExamRules rules = Handler.GetExamRules();
+        rules.Shuffle = false;
+        Handler.SetExamRules(rules);
+    }
+
+    void SyncThrough(const std::string& folder)
+    {
+        TProgressOptions options = Handler.GetProgressOptions();
+        options.DueOnly = true;
+        options.SyncFolder = folder;
+        Handler.SetProgressOptions(options);
+    }
+    std::vector<int> Due() { return Handler.DeckSession().Progress().DueCards(false, 20).Due; }
+    TProgressCounts Counts() const { return Handler.GetProgress().Counts(false); }
+
+    QWidget Window;
+    QPlainTextEdit* Area = new QPlainTextEdit(&Window);
+    TSimpleStatusBar* Status = new TSimpleStatusBar(&Window);
+    TMediaView* Media = new TMediaView(&Window);
+    TMainView View{&Window, Area, Media, Status};
+    TFileHandler Handler;
+};
+
+class SyncFolderGui : public ::testing::Test
+{
+protected:
+    TTempFolder Folder;
+    TTestDesktop Desktop;
+    TScopedTestDesktop Scope{Desktop};
+    std::int64_t Now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
+    std::string DeckFile = Folder.Write("Capitals.txt", ThreeCards);
+    std::string Sync = Folder.File("Sync");
+    std::filesystem::path StartFolder = std::filesystem::current_path();
+    TMachine Desk{Folder.File("Desk"), Now};
+    TMachine Laptop{Folder.File("Laptop"), Now};
+
+    SyncFolderGui() { std::filesystem::create_directories(Sync); }
+    ~SyncFolderGui() override { std::filesystem::current_path(StartFolder); }
+
+    // The exam's first card answered and graded Good on the desk, or every card with all.
+    void ReviewOnTheDesk(bool all = false)
+    {
+        Desk.Handler.StartExam();
+        for (int i = 0; i < (all ? 6 : 2) && Desk.Handler.IsExamRunning(); ++i)
+            Desk.Handler.Proceed();
+        if (Desk.Handler.IsExamRunning())
+            Desk.Handler.StopExam();
+    }
+};
+
+TEST_F(SyncFolderGui, AReviewOnOneMachineMakesTheCardNotDueOnTheOther)
+{
+    for (TMachine* machine : {&Desk, &Laptop})
+    {
+        machine->SyncThrough(Sync);
+        machine->Handler.OpenFile(DeckFile);
+    }
+    // Learned on the desk, then due again on both once days have passed.
+    ReviewOnTheDesk();
+    Laptop.Handler.DeckSession().Merge();
+    Now += 30LL * 24 * 60 * 60 * 1000;
+    ASSERT_EQ(Desk.Due(), std::vector<int>{0});
+    ASSERT_EQ(Laptop.Due(), std::vector<int>{0});
+    const TProgressCounts before = Laptop.Counts();
+
+    ReviewOnTheDesk();
+    EXPECT_TRUE(Desk.Due().empty());
+    EXPECT_GT(Laptop.Handler.DeckSession().Merge(), 0);
+    EXPECT_TRUE(Laptop.Due().empty()) << "reviewed elsewhere, not due here";
+    EXPECT_EQ(Laptop.Counts().Due, before.Due - 1);
+    EXPECT_EQ(Laptop.Counts().Due, Desk.Counts().Due);
+    EXPECT_EQ(Laptop.Counts().New, Desk.Counts().New);
+    EXPECT_EQ(Laptop.Handler.DeckSession().SyncMachines().size(), 1u)
+        << "the desk's log; the laptop has written nothing yet";
+    EXPECT_TRUE(Desktop.Messages.empty()) << Desktop.Messages.front();
+}
+
+// The folder gone (an unplugged drive): said once, however often the record is written, and
+// the reviews stay in the record to be written out once it is back.
+TEST_F(SyncFolderGui, AMissingFolderIsSaidOnceAndTheReviewsAreKept)
+{
+    std::filesystem::remove(Sync);
+    Desk.SyncThrough(Sync);
+    Desk.Handler.OpenFile(DeckFile);
+    ReviewOnTheDesk(true);
+    ASSERT_EQ(Desktop.Messages.size(), 1u);
+    EXPECT_NE(Desktop.Messages[0].find(Sync), std::string::npos) << Desktop.Messages[0];
+    EXPECT_EQ(Desk.Counts().New, 0);
+
+    std::filesystem::create_directories(Sync);
+    Desk.Handler.DeckSession().Publish();
+    Laptop.SyncThrough(Sync);
+    Laptop.Handler.OpenFile(DeckFile);
+    EXPECT_EQ(Laptop.Counts().New, 0) << "the laptop has every review the desk kept";
+}
+
+TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
+{
+    TTempFolder temp;
+    TTestDesktop desktop;
+    TScopedTestDesktop scoped(desktop);
+    const std::string settings = temp.File("Settings.ini");
+    const std::string sync = temp.File("Sync");
+    std::filesystem::create_directories(sync);
+    TAppMainForm form(settings);
+    form.GetFileHandler()->OpenFile(temp.Write("Capitals.txt", ThreeCards));
+    desktop.OnFileDialog = [&](TFileDialogRequest& request)
+    {
+        request.FileName = sync;
+        return true;
+    };
+    std::vector<std::string> machines;
+    desktop.OnDialog = [&](QDialog& dialog)
+    {
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        {
+            if (box->text().remove('&') == "Keep my progress in step through this folder")
+                box->click();
+        }
+        for (QListWidget* list : dialog.findChildren<QListWidget*>())
+        {
+            for (int i = 0; i < list->count(); ++i)
+                machines.push_back(list->item(i)->text().toStdString());
+        }
+        return true;
+    };
+    const auto syncFolderSaved = [&]
+    {
+        form.Action("ToolsOptionsAction")->trigger();
+        form.ExecuteSettingsSave();
+        return TMemIniFile(settings).ReadString("FileHandler.Progress", "SyncFolder", "(none)");
+    };
+    EXPECT_EQ(syncFolderSaved(), sync) << "checked, and the folder picked at once";
+    EXPECT_TRUE(machines.empty()) << "no folder yet when the dialog opened";
+    TFileHandler& file = *form.GetFileHandler();
+    file.StartExam();
+    file.Proceed();
+    file.Proceed();
+    file.StopExam();
+    EXPECT_EQ(syncFolderSaved(), "") << "unchecked";
+    ASSERT_EQ(machines.size(), 1u) << "this machine wrote to the folder";
+    EXPECT_EQ(desktop.FileDialogs.size(), 1u);
+    EXPECT_TRUE(desktop.Errors.empty());
+}
+} // namespace
