@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,6 +130,43 @@ TEST_F(SyncFolderGui, AMissingFolderIsSaidOnceAndTheReviewsAreKept)
     Laptop.SyncThrough(Sync);
     Laptop.Handler.OpenFile(DeckFile);
     EXPECT_EQ(Laptop.Counts().New, 0) << "the laptop has every review the desk kept";
+}
+
+// A sync tool bringing the desk's log: the laptop takes it in without being asked.
+TEST_F(SyncFolderGui, AChangedFolderIsMergedOnItsOwn)
+{
+    for (TMachine* machine : {&Desk, &Laptop})
+    {
+        machine->SyncThrough(Sync);
+        machine->Handler.OpenFile(DeckFile);
+    }
+    ReviewOnTheDesk();
+    ASSERT_EQ(Laptop.Counts().New, 3);
+    QDeadlineTimer deadline(10000);
+    while (Laptop.Counts().New != 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(Laptop.Counts().New, 2);
+    EXPECT_NE(Laptop.View.GetMessages().find(ProgressCountsLine(Laptop.Counts())),
+              std::string::npos)
+        << "the counts are shown again";
+}
+
+// Coming back to the window from the other machine's: its reviews are there.
+TEST_F(SyncFolderGui, ActivatingTheMainWindowMerges)
+{
+    TAppMainForm form(Folder.File("Laptop/Settings.ini"));
+    TFileHandler& laptop = *form.GetFileHandler();
+    TProgressOptions options = laptop.GetProgressOptions();
+    options.SyncFolder = Sync;
+    laptop.SetProgressOptions(options);
+    laptop.OpenFile(DeckFile);
+    Desk.SyncThrough(Sync);
+    Desk.Handler.OpenFile(DeckFile);
+    ReviewOnTheDesk();
+    ASSERT_EQ(laptop.GetProgress().Counts(false).New, 3);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(laptop.GetProgress().Counts(false).New, 2);
 }
 
 TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
