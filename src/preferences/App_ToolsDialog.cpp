@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -85,18 +84,18 @@ void TAppToolsDialog::CreateSyncControls()
     FSyncBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     FSyncBrowse->setAutoDefault(false);
     FSyncBrowse->setAccessibleName(QStringLiteral("Browse for the sync folder"));
-    auto* machinesLabel = new QLabel(QStringLiteral("&Machines seen:"), this);
-    FSyncMachines = new QListWidget(this);
-    FSyncMachines->setSelectionMode(QAbstractItemView::NoSelection);
-    FSyncMachines->setMaximumHeight(FSyncMachines->fontMetrics().height() * 5);
+    // A label, one machine a line: read whole by a screen reader, and never cut at a large
+    // font as a scrolled list's rows would be.
+    FSyncMachines = new QLabel(this);
+    FSyncMachines->setTextFormat(Qt::PlainText);
+    FSyncMachines->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
     FSyncMachines->setAccessibleName(QStringLiteral("Machines seen and their last writes"));
-    machinesLabel->setBuddy(FSyncMachines);
     const int row = layout->rowCount();
     layout->addWidget(FSyncCheck, row, 0, 1, layout->columnCount());
     layout->addWidget(FSyncPath, row + 1, 0);
     layout->addWidget(FSyncBrowse, row + 1, 1);
-    layout->addWidget(machinesLabel, row + 2, 0, 1, layout->columnCount());
-    layout->addWidget(FSyncMachines, row + 3, 0, 1, layout->columnCount());
+    layout->addWidget(FSyncMachines, row + 2, 0, 1, layout->columnCount());
     connect(FSyncBrowse, &QPushButton::clicked, this, &TAppToolsDialog::SyncBrowseClick);
     // Checking the box without a folder asks for one at once.
     connect(FSyncCheck, &QCheckBox::clicked, this,
@@ -130,9 +129,12 @@ void TAppToolsDialog::SetOptions(const TToolsOptions& options)
     FParameters->setText(QString::fromStdString(options.MemoryParameters));
     FResetButton->setEnabled(!FReset && options.MemoryParameters.rfind("Fitted", 0) == 0);
     SetSyncFolder(options.SyncFolder);
-    FSyncMachines->clear();
+    QString machines = QStringLiteral("Machines seen:");
     for (const std::string& machine : options.SyncMachines)
-        FSyncMachines->addItem(QString::fromStdString(machine));
+        machines += QStringLiteral("\n") + QString::fromStdString(machine);
+    if (options.SyncMachines.empty())
+        machines += QStringLiteral(" none yet.");
+    FSyncMachines->setText(machines);
 }
 
 void TAppToolsDialog::SetSyncFolder(const std::string& folder)

@@ -10,7 +10,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace Ui
@@ -41,7 +40,7 @@ public:
     QPushButton* GetResetButton() const;
     QCheckBox* GetSyncCheckBox() const { return FSyncCheck; }
     QPushButton* GetSyncBrowseButton() const { return FSyncBrowse; }
-    QListWidget* GetSyncMachinesList() const { return FSyncMachines; }
+    QLabel* GetSyncMachinesLabel() const { return FSyncMachines; }
 
 private:
     void CreateParameterControls();
@@ -58,7 +57,7 @@ private:
     QCheckBox* FSyncCheck = nullptr;
     QLineEdit* FSyncPath = nullptr;
     QPushButton* FSyncBrowse = nullptr;
-    QListWidget* FSyncMachines = nullptr;
+    QLabel* FSyncMachines = nullptr;
     QLabel* FParameters = nullptr;
     QPushButton* FResetButton = nullptr;
     std::string FMemoryParameters;

@@ -14,12 +14,13 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QListWidget>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -184,7 +185,7 @@ TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
         request.FileName = sync;
         return true;
     };
-    std::vector<std::string> machines;
+    std::string machines;
     desktop.OnDialog = [&](QDialog& dialog)
     {
         for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
@@ -192,10 +193,10 @@ TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
             if (box->text().remove('&') == "Keep my progress in step through this folder")
                 box->click();
         }
-        for (QListWidget* list : dialog.findChildren<QListWidget*>())
+        for (QLabel* label : dialog.findChildren<QLabel*>())
         {
-            for (int i = 0; i < list->count(); ++i)
-                machines.push_back(list->item(i)->text().toStdString());
+            if (label->text().startsWith("Machines seen:"))
+                machines = label->text().toStdString();
         }
         return true;
     };
@@ -206,14 +207,15 @@ TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
         return TMemIniFile(settings).ReadString("FileHandler.Progress", "SyncFolder", "(none)");
     };
     EXPECT_EQ(syncFolderSaved(), sync) << "checked, and the folder picked at once";
-    EXPECT_TRUE(machines.empty()) << "no folder yet when the dialog opened";
+    EXPECT_EQ(machines, "Machines seen: none yet.") << "no folder when the dialog opened";
     TFileHandler& file = *form.GetFileHandler();
     file.StartExam();
     file.Proceed();
     file.Proceed();
     file.StopExam();
     EXPECT_EQ(syncFolderSaved(), "") << "unchecked";
-    ASSERT_EQ(machines.size(), 1u) << "this machine wrote to the folder";
+    EXPECT_EQ(std::count(machines.begin(), machines.end(), '\n'), 1) << machines;
+    EXPECT_NE(machines.find(", last wrote "), std::string::npos) << "this machine wrote";
     EXPECT_EQ(desktop.FileDialogs.size(), 1u);
     EXPECT_TRUE(desktop.Errors.empty());
 }
