@@ -133,6 +133,24 @@ TEST_F(SyncFolderGui, AMissingFolderIsSaidOnceAndTheReviewsAreKept)
     EXPECT_EQ(Laptop.Counts().New, 0) << "the laptop has every review the desk kept";
 }
 
+// Forget This Deck goes through the folder: the other machine forgets the deck too.
+TEST_F(SyncFolderGui, ForgettingTheDeckIsForgottenOnTheOtherMachine)
+{
+    for (TMachine* machine : {&Desk, &Laptop})
+    {
+        machine->SyncThrough(Sync);
+        machine->Handler.OpenFile(DeckFile);
+    }
+    ReviewOnTheDesk(true);
+    Laptop.Handler.DeckSession().Merge();
+    ASSERT_EQ(Laptop.Counts().New, 0);
+    Now += 60 * 1000;
+    EXPECT_EQ(Desk.Handler.DeckSession().Forget(*Desk.Handler.GetProgress().Keys()), 3);
+    Laptop.Handler.DeckSession().Merge();
+    EXPECT_EQ(Laptop.Counts().New, 3);
+    EXPECT_EQ(Desk.Counts().New, 3);
+}
+
 // A sync tool bringing the desk's log: the laptop takes it in without being asked.
 TEST_F(SyncFolderGui, AChangedFolderIsMergedOnItsOwn)
 {
