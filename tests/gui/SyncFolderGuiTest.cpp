@@ -144,6 +144,7 @@ TEST_F(SyncFolderGui, ForgettingTheDeckIsForgottenOnTheOtherMachine)
     ReviewOnTheDesk(true);
     Laptop.Handler.DeckSession().Merge();
     ASSERT_EQ(Laptop.Counts().New, 0);
+    // Later than the reviews: with the clock held still they take the next milliseconds.
     Now += 60 * 1000;
     EXPECT_EQ(Desk.Handler.DeckSession().Forget(*Desk.Handler.GetProgress().Keys()), 3);
     Laptop.Handler.DeckSession().Merge();
