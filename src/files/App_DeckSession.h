@@ -3,10 +3,16 @@
 #include "App_DeckFileEditor.h"
 #include "App_DeckProgress.h"
 
+#include "App_SyncFolder.h"
+
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
+class QTimer;
 class TNimbaDeck;
 
 // The open deck: its cards, the file they came from, their keys and what the learner's record
@@ -46,11 +52,43 @@ public:
     // A page's file as the deck names it: a relative name is taken from the deck's folder.
     std::string PagePath(const std::string& fileName) const;
 
+    // The folder that keeps the record in step on several machines (empty for none), and the
+    // recall the cards it rebuilds aim at, in percent. While the record is kept, each write
+    // to it goes out to the folder, and what the folder brings is merged now, at each deck
+    // opening and whenever the folder changes.
+    void SetSync(const std::string& folder, int targetRecall);
+    // Takes in what the other machines wrote; returns how many cards it rebuilt. A failure
+    // is said, not raised.
+    int Merge();
+    // Writes to the folder what the record has that the folder does not; for writes to the
+    // record through connections of their own, such as adopted parameters.
+    void Publish();
+    // Forgets the cards' progress here and, through the folder, on every machine. Raises
+    // EError.
+    int Forget(std::span<const TCardKey> keys);
+    // The machines the folder has seen; none without a folder in use.
+    std::vector<TSyncMachine> SyncMachines() const;
+    // A merge rebuilt cards: counts shown before may be out of date.
+    std::function<void()> OnMerged;
+
 private:
     // Hands the deck to the record and carries the progress of its aliases over.
     void Track();
+    // Starts or ends the folder's use as the record and the setting now allow.
+    void AttachSync();
+    void DetachSync();
+    void WatchFolder();
+    void SyncFailed(const std::string& message);
 
     std::unique_ptr<TNimbaDeck> FDeck;
     TDeckFileStamp FStamp;
     std::unique_ptr<TDeckProgress> FProgress;
+    std::string FSyncFolder;
+    int FTargetRecall = 90;
+    std::unique_ptr<TSyncFolder> FSync;
+    const TProgressRecord* FSyncRecord = nullptr; // the record FSync works on
+    std::unique_ptr<QFileSystemWatcher> FWatcher;
+    // A burst of changes in the folder (a sync tool writes a file in steps) merges once.
+    std::unique_ptr<QTimer> FMergeLater;
+    std::string FSyncFailure; // said last, until a merge succeeds
 };

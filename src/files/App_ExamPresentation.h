@@ -21,6 +21,8 @@ public:
     TExamPresentation(TMainView& view, TDeckSession& deck, TExamSession& exams);
 
     void ShowInformation();
+    // The record's counts as a line of their own, once counted.
+    void ShowCounts();
     void ShowNothingDue(const TNewCardsToday& today) override;
     // Itself first, then how the card is asked and read aloud.
     void Listen(TExam& exam) override;
@@ -44,7 +46,6 @@ private:
     void CardLeft(const TExam& exam, const TExamCard& card) override;
 
     void ShowExamResult();
-    void ShowCounts();
     void ShowNewCardsLeft();
     // The status, after the grade just given when there is one to say.
     void SetStatusAfterGrade(const std::string& status);

@@ -36,13 +36,15 @@ std::vector<TSetting> TExamSession::ProgressSettings(TProgressOptions& options)
             {ProgressSection, "DueOnly", &options.DueOnly},
             {ProgressSection, "GradeEachCard", &options.GradeEach},
             {ProgressSection, "NewCards", &options.NewCards},
-            {ProgressSection, "TargetRecall", &options.TargetRecall, 70, 99}};
+            {ProgressSection, "TargetRecall", &options.TargetRecall, 70, 99},
+            {ProgressSection, "SyncFolder", &options.SyncFolder}};
 }
 
 void TExamSession::SetOptions(const TProgressOptions& options)
 {
     FOptions = options;
     FDeck.Progress().SetRecording(options.Record);
+    FDeck.SetSync(options.SyncFolder, options.TargetRecall);
 }
 
 bool TExamSession::IsDueOnly() const

@@ -47,6 +47,12 @@ TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, 
     FOpenDialog.Filter = "Text (*.txt)|*.txt|All (*.*)|*.*";
     FOpenDialog.FilterIndex = 1;
     FOpenDialog.MustExist = true;
+    // Reviews made elsewhere may have made cards due here no longer.
+    FDeck.OnMerged = [this]
+    {
+        if (IsOpen() && !IsExamRunning())
+            FPresentation.ShowCounts();
+    };
 }
 
 TFileHandler::~TFileHandler() = default;

@@ -26,6 +26,7 @@ TAppToolsDialog::TAppToolsDialog(QWidget* parent)
 {
     FUi->setupUi(this);
     CreateParameterControls();
+    CreateSyncControls();
     ApplyDesignSize(*this, {431, 161});
     // The box's own editor is what a screen reader meets.
     FUi->TargetRecallSpinBox->findChild<QLineEdit*>()->setAccessibleName(
@@ -71,10 +72,51 @@ void TAppToolsDialog::CreateParameterControls()
             });
 }
 
+// Below the parameters: the sync folder, and the machines it has seen.
+void TAppToolsDialog::CreateSyncControls()
+{
+    auto* layout = static_cast<QGridLayout*>(FUi->ProgressGroupBox->layout());
+    FSyncCheck =
+        new QCheckBox(QStringLiteral("Keep my &progress in step through this folder"), this);
+    FSyncPath = new QLineEdit(this);
+    FSyncPath->setReadOnly(true);
+    FSyncPath->setAccessibleName(QStringLiteral("Sync folder"));
+    FSyncBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
+    FSyncBrowse->setAutoDefault(false);
+    FSyncBrowse->setAccessibleName(QStringLiteral("Browse for the sync folder"));
+    // A label, one machine a line: read whole by a screen reader, and never cut at a large
+    // font as a scrolled list's rows would be.
+    FSyncMachines = new QLabel(this);
+    FSyncMachines->setTextFormat(Qt::PlainText);
+    FSyncMachines->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
+    FSyncMachines->setAccessibleName(QStringLiteral("Machines seen and their last writes"));
+    const int row = layout->rowCount();
+    layout->addWidget(FSyncCheck, row, 0, 1, layout->columnCount());
+    layout->addWidget(FSyncPath, row + 1, 0);
+    layout->addWidget(FSyncBrowse, row + 1, 1);
+    layout->addWidget(FSyncMachines, row + 2, 0, 1, layout->columnCount());
+    connect(FSyncBrowse, &QPushButton::clicked, this, &TAppToolsDialog::SyncBrowseClick);
+    // Checking the box without a folder asks for one at once.
+    connect(FSyncCheck, &QCheckBox::clicked, this,
+            [this](bool checked)
+            {
+                if (checked && FSyncPath->text().isEmpty())
+                    SyncBrowseClick();
+            });
+    FSyncDialog.Title = "Sync Folder";
+}
+
 TToolsOptions TAppToolsDialog::GetOptions() const
 {
-    return TToolsOptions{GetEditorFile(), FUi->RecordCheckBox->isChecked(),
-                         FUi->TargetRecallSpinBox->value(), FMemoryParameters, FReset};
+    TToolsOptions options = Options;
+    options.EditorFile = GetEditorFile();
+    options.Record = FUi->RecordCheckBox->isChecked();
+    options.TargetRecall = FUi->TargetRecallSpinBox->value();
+    options.MemoryParameters = FMemoryParameters;
+    options.ResetParameters = FReset;
+    options.SyncFolder = FSyncCheck->isChecked() ? PathFromQt(FSyncPath->text()) : std::string();
+    return options;
 }
 
 void TAppToolsDialog::SetOptions(const TToolsOptions& options)
@@ -86,6 +128,29 @@ void TAppToolsDialog::SetOptions(const TToolsOptions& options)
     FReset = options.ResetParameters;
     FParameters->setText(QString::fromStdString(options.MemoryParameters));
     FResetButton->setEnabled(!FReset && options.MemoryParameters.rfind("Fitted", 0) == 0);
+    SetSyncFolder(options.SyncFolder);
+    QString machines = QStringLiteral("Machines seen:");
+    for (const std::string& machine : options.SyncMachines)
+        machines += QStringLiteral("\n") + QString::fromStdString(machine);
+    if (options.SyncMachines.empty())
+        machines += QStringLiteral(" none yet.");
+    FSyncMachines->setText(machines);
+}
+
+void TAppToolsDialog::SetSyncFolder(const std::string& folder)
+{
+    FSyncPath->setText(PathToQt(folder));
+    FSyncCheck->setChecked(!folder.empty());
+}
+
+void TAppToolsDialog::SyncBrowseClick()
+{
+    FSyncDialog.FileName = PathFromQt(FSyncPath->text());
+    // Cancelled: the folder stays as it was, and so does the box.
+    if (Desktop().ExecuteFolderDialog(FSyncDialog) && !FSyncDialog.FileName.empty())
+        SetSyncFolder(FSyncDialog.FileName);
+    else
+        FSyncCheck->setChecked(!FSyncPath->text().isEmpty());
 }
 
 QPushButton* TAppToolsDialog::GetResetButton() const

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace Ui
@@ -36,14 +38,26 @@ public:
     std::string GetEditorFile() const;
     void SetEditorFile(const std::string& editorFile);
     QPushButton* GetResetButton() const;
+    QCheckBox* GetSyncCheckBox() const { return FSyncCheck; }
+    QPushButton* GetSyncBrowseButton() const { return FSyncBrowse; }
+    QLabel* GetSyncMachinesLabel() const { return FSyncMachines; }
 
 private:
     void CreateParameterControls();
+    void CreateSyncControls();
+    void SetSyncFolder(const std::string& folder);
+    // The "Browse..." button: pick the sync folder.
+    void SyncBrowseClick();
     // The "..." button: browse for the editor program.
     void Field13Click();
 
     std::unique_ptr<Ui::AppToolsDialog> FUi;
     TFileDialogRequest FBrowseDialog;
+    TFileDialogRequest FSyncDialog;
+    QCheckBox* FSyncCheck = nullptr;
+    QLineEdit* FSyncPath = nullptr;
+    QPushButton* FSyncBrowse = nullptr;
+    QLabel* FSyncMachines = nullptr;
     QLabel* FParameters = nullptr;
     QPushButton* FResetButton = nullptr;
     std::string FMemoryParameters;

@@ -4,6 +4,7 @@
 #include "Tovi_desktop.h"
 
 #include <string>
+#include <vector>
 
 struct TToolsOptions
 {
@@ -17,6 +18,10 @@ struct TToolsOptions
     // for the defaults back.
     std::string MemoryParameters = "";
     bool ResetParameters = false;
+    // The folder that keeps the record in step on several machines; empty for none.
+    std::string SyncFolder = "";
+    // The machines the folder has seen and when each last wrote, shown only, one line each.
+    std::vector<std::string> SyncMachines = {};
     bool operator==(const TToolsOptions&) const = default;
 };
 

@@ -24,6 +24,7 @@ struct TProgressOptions
     int NewCards = 20;     // cards without a record a learning day takes on, in each direction
     int TargetRecall = 90; // percent, 70 to 99
     bool GradeEach = true; // the learner grades each card once its answer shows
+    std::string SyncFolder = ""; // keeps the record in step with other machines; empty for none
 
     bool operator==(const TProgressOptions&) const = default;
 };

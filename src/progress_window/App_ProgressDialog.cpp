@@ -223,6 +223,8 @@ QWidget* TAppProgressDialog::CreateButtons()
     connect(FOptimizeDialog, &TAppOptimizeDialog::Adopted, this,
             [this]
             {
+                if (Request.Adopted)
+                    Request.Adopted();
                 if (isVisible())
                     Reload();
             });

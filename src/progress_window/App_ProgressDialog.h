@@ -39,6 +39,8 @@ struct TProgressRequest
     std::function<void()> ForgetDeck;
     // The record Optimize fits; empty: no Optimize.
     std::string RecordFileName;
+    // Optimize put fitted parameters into the record.
+    std::function<void()> Adopted;
 };
 
 // The learner's progress in the open deck: counts, recall, three charts and a table for

@@ -100,6 +100,7 @@ void TProgressHandler::ShowProgress()
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };
     request.RecordFileName = progress.GetRecord()->GetFileName();
+    request.Adopted = [this] { FFiles->DeckSession().Publish(); };
     TAppProgressDialog& dialog = *GetAppProgressDialog();
     dialog.Request = std::move(request);
     if (FWindowWidth > 0 && FWindowHeight > 0)
@@ -135,7 +136,7 @@ void TProgressHandler::ForgetDeck()
     Guard(CanForgetDeck());
     if (!Desktop().Confirm("The program forgets the progress of every card of this deck."))
         Abort();
-    const int removed = FFiles->GetProgress().GetRecord()->Forget(DeckKeys());
+    const int removed = FFiles->DeckSession().Forget(DeckKeys());
     Desktop().ShowMessage("The program forgot the progress of this deck's cards (" +
                           std::to_string(removed) +
                           " records, both directions). Their reviews stay in the record, so "

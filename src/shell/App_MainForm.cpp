@@ -26,9 +26,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -138,6 +140,18 @@ std::string HistoryBeside(const std::string& settingsFileName, const std::string
     return (std::filesystem::path(settingsFileName).parent_path() / "History.ini").string();
 }
 
+// Each machine the sync folder has seen, with when it last wrote, in local time.
+std::vector<std::string> SyncMachineLines(const std::vector<TSyncMachine>& machines)
+{
+    std::vector<std::string> lines;
+    for (const TSyncMachine& machine : machines)
+        lines.push_back(
+            machine.Device + ", last wrote " +
+            QLocale()
+                .toString(QDateTime::fromMSecsSinceEpoch(machine.LastWrite), QLocale::ShortFormat)
+                .toStdString());
+    return lines;
+}
 } // namespace
 
 TAppMainForm::TAppMainForm(const std::string& settingsFileName, const std::string& historyFileName,
@@ -200,15 +214,20 @@ TCommands TAppMainForm::AllCommands()
                         options.MemoryParameters =
                             TRecordParameters::Describe(file->GetProgress().GetRecordFileName());
                         options.ResetParameters = false;
+                        options.SyncFolder = file->GetProgressOptions().SyncFolder;
+                        options.SyncMachines = SyncMachineLines(file->DeckSession().SyncMachines());
                     },
                     [file](const TToolsOptions& options)
                     {
                         TProgressOptions progress = file->GetProgressOptions();
                         progress.Record = options.Record;
                         progress.TargetRecall = options.TargetRecall;
+                        progress.SyncFolder = options.SyncFolder;
                         file->SetProgressOptions(progress);
-                        if (options.ResetParameters)
-                            TRecordParameters(file->GetProgress().GetRecordFileName()).Reset();
+                        if (!options.ResetParameters)
+                            return;
+                        TRecordParameters(file->GetProgress().GetRecordFileName()).Reset();
+                        file->DeckSession().Publish();
                     }};
     for (TCommands more : {WindowCommands(), FCardEditHandler->Commands(),
                            FImportHandler->Commands(), FProgressHandler->Commands(),
@@ -604,6 +623,9 @@ void TAppMainForm::ProcessParams()
 
 bool TAppMainForm::event(QEvent* event)
 {
+    // Coming back from elsewhere: what the other machines wrote meanwhile is taken in.
+    if (event->type() == QEvent::WindowActivate)
+        FFileHandler->DeckSession().Merge();
     if (event->type() == WM_UPDATEACTIONS)
     {
         FUpdateNotifier->Update();

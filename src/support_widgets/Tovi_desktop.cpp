@@ -165,6 +165,20 @@ bool TDesktop::ExecuteSaveDialog(TFileDialogRequest& request)
     return ExecuteFileDialog(request, QFileDialog::AcceptSave);
 }
 
+bool TDesktop::ExecuteFolderDialog(TFileDialogRequest& request)
+{
+    QFileDialog dialog(TDesktop::MainWindow(), TextToQt(request.Title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!request.FileName.empty())
+        dialog.setDirectory(PathToQt(request.FileName));
+    const TWaitingForUser waiting;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.FileName = PathFromQt(dialog.selectedFiles().constFirst());
+    return true;
+}
+
 bool TDesktop::ExecuteColorDialog(QColor& color)
 {
     const TWaitingForUser waiting;

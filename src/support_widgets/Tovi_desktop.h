@@ -38,6 +38,8 @@ public:
 
     virtual bool ExecuteOpenDialog(TFileDialogRequest& request);
     virtual bool ExecuteSaveDialog(TFileDialogRequest& request);
+    // Picks an existing folder; the request's FileName is the folder, its Filter unused.
+    virtual bool ExecuteFolderDialog(TFileDialogRequest& request);
     virtual bool ExecuteColorDialog(QColor& color);
     virtual bool ExecuteFontDialog(QFont& font);
     // Shows one of the program's own dialogs modally; true when it closed with OK.

@@ -385,7 +385,7 @@ TEST_F(FileHandlerTest, SettingsAreReadWithTheCurrentValuesAsDefaults)
               "RetryInterval=4\r\n\r\n[FileHandler.OpenDialog]\r\nFilterIndex=2\r\n"
               "\r\n[FileHandler.Progress]\r\nRecord=1\r\nDueOnly=0\r\nGradeEachCard=1\r\n"
               "NewCards=20\r\n"
-              "TargetRecall=90\r\n\r\n"
+              "TargetRecall=90\r\nSyncFolder=\r\n\r\n"
               "[FileHandler.AskOptions]\r\nAsk=Show\r\nReadAloud=0\r\nIgnoreCase=1\r\n"
               "IgnoreAccents=0\r\nIgnorePunctuation=1\r\n\r\n");
 }

@@ -53,6 +53,7 @@ public:
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     bool ExecuteOpenDialog(TFileDialogRequest& request) override { return FileDialog(request); }
     bool ExecuteSaveDialog(TFileDialogRequest& request) override { return FileDialog(request); }
+    bool ExecuteFolderDialog(TFileDialogRequest& request) override { return FileDialog(request); }
     bool ExecuteColorDialog(QColor& color) override
     {
         return OnColorDialog && OnColorDialog(color);
