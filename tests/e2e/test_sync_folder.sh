@@ -7,10 +7,10 @@
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 command -v syncthing >/dev/null || { echo "SKIP: no syncthing" >&2; exit 77; }
-command -v sqlite3 >/dev/null || fail "no sqlite3"
 prepare_work_folder "$1"
+command -v sqlite3 >/dev/null || fail "no sqlite3"
 
-declare -A program_pid program_window syncer_pid
+declare -A program_pid program_window syncer_pid device_id gui_port listen_port api_key
 # Ends both programs, then both Syncthing instances, and removes the work folder.
 end_everything() {
   local side
@@ -26,20 +26,24 @@ end_everything() {
 }
 trap end_everything EXIT
 
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
+# Four ports free on 127.0.0.1, all held open while they are picked so that none comes twice.
+read -r -a ports < <(python3 -c '
+import socket
+held = [socket.socket() for _ in range(4)]
+for s in held: s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
 
-# Makes the side's Syncthing home and its synced folder; the folder has the marker Syncthing
-# wants in a folder that exists before it starts.
+# Makes the side's Syncthing home, with the two ports from the given place in the list, and
+# its synced folder; the folder has the marker Syncthing wants in a folder that exists before
+# it starts.
 generate_home() {
-  local side="$1"
+  local side="$1" first="$2"
   syncthing generate --home="$work/$side/syncthing" --no-default-folder >/dev/null 2>&1 ||
     fail "syncthing could not make the home of $side"
   mkdir -p "$work/$side/synced/.stfolder"
   device_id["$side"]="$(syncthing serve --home="$work/$side/syncthing" --device-id)"
-  gui_port["$side"]="$(free_port)"
-  listen_port["$side"]="$(free_port)"
+  gui_port["$side"]="${ports[$first]}"
+  listen_port["$side"]="${ports[$((first + 1))]}"
   api_key["$side"]="orvanta-check-$side-$RANDOM$RANDOM"
 }
 
@@ -103,8 +107,8 @@ start_syncer() {
   syncer_pid["$side"]=$!
 }
 
-declare -A device_id gui_port listen_port api_key
-for side in a b; do generate_home "$side"; done
+generate_home a 0
+generate_home b 2
 configure_home a b
 configure_home b a
 for side in a b; do start_syncer "$side"; done
@@ -113,7 +117,7 @@ cards=()
 for n in $(seq 1 8); do cards+=("Q$n=A$n"); done
 # Each copy of the program in a folder of its own, with its own settings and record.
 for side in a b; do
-  cp "$work/orvanta" "$work/$side/"
+  ln "$work/orvanta" "$work/$side/orvanta"
   printf '[FileHandler.ExamRules]\r\nShuffle=0\r\n\r\n[FileHandler.Progress]\r\nRecord=1\r\nSyncFolder=%s\r\n\r\n' \
     "$work/$side/synced" >"$work/$side/Settings.ini"
   write_deck "$work/$side/Deck.txt" Deck "${cards[@]}"
@@ -146,6 +150,12 @@ drill() {
   press "$window" Escape
 }
 
+# Fails with what both Syncthing instances said last.
+sync_failed() {
+  tail -n 15 "$work/a/syncthing.log" "$work/b/syncthing.log" >&2 || true
+  fail "$@"
+}
+
 record() { sqlite3 -readonly "$work/$1/Progress.db" "$2"; }
 device_of() { record "$1" "SELECT device FROM sync_device"; }
 # True when the log of the first side's copy has reached the second side's folder whole.
@@ -161,14 +171,14 @@ state() {
 in_step() { [ "$(state a)" = "$(state b)" ]; }
 
 for side in a b; do start_copy "$side"; done
-wait_seconds=30 wait_until connected a b || fail "the two Syncthing instances did not connect"
+wait_seconds=30 wait_until connected a b || sync_failed "the two Syncthing instances did not connect"
 
 drill a 3
-wait_until arrived a b || fail "the log of copy a did not reach copy b"
+wait_until arrived a b || sync_failed "the log of copy a did not reach copy b"
 drill b 3
-wait_until arrived b a || fail "the log of copy b did not reach copy a"
+wait_until arrived b a || sync_failed "the log of copy b did not reach copy a"
 drill a 2
-wait_until arrived a b || fail "the second log of copy a did not reach copy b"
+wait_until arrived a b || sync_failed "the second log of copy a did not reach copy b"
 wait_seconds=60 wait_until in_step || {
   diff <(state a) <(state b) >&2 || true
   fail "the two records are not in step"
