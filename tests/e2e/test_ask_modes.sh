@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cards asked by typing and by choosing, with the real keyboard: answers typed right, nearly
-# right and wrong in Latin with accents, Cyrillic and Japanese are checked, marked and graded;
-# a choice by its key is graded; the record holds each grade.
+# Cards asked by typing and by choosing, with the real keyboard: answers typed or pasted right,
+# nearly right and wrong in Latin with accents, Cyrillic and Japanese are checked, marked and
+# graded; a choice by its key is graded; the record holds each grade.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
@@ -13,9 +13,17 @@ write_deck Words.txt Words "coffee with cream=café crème" "fir tree=ёлка" 
 messages() { press "$window" alt+e m; clipboard; }
 messages_hold() { messages | grep -qF -- "$1"; }
 # Types the answer into the answer line, Enter checks it, and the result is in the messages.
+# Letters outside ASCII are pasted: xdotool types a character the keyboard map lacks by changing
+# the map just before the key, and on a busy machine the window may read the key before the new
+# map (a kana was lost so in CI).
 answer() {
   xdotool windowfocus --sync "$window"
-  [ -z "$1" ] || xdotool type --delay 50 "$1"
+  if [[ "$1" == *[![:ascii:]]* ]]; then
+    printf '%s' "$1" | xclip -selection clipboard
+    press "$window" ctrl+v
+  elif [ -n "$1" ]; then
+    xdotool type --delay 50 "$1"
+  fi
   press "$window" Return
   wait_until messages_hold "$2" || fail "after typing '$1' the messages are: $(clipboard)"
   press "$window" Return
