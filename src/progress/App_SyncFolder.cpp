@@ -144,6 +144,7 @@ struct TSyncFolder::TApplied
     std::set<TCard> Cards;
     bool Parameters = false;
     bool Copied = false; // this device's own log holds entries this record did not write
+    std::map<std::string, TLogStamp> Merged; // kept once the merge is committed
 };
 
 TSyncFolder::TSyncFolder(const std::string& recordFile, const std::string& folder)
@@ -457,6 +458,8 @@ int TSyncFolder::Merge()
             SetMark("review", FDatabase->QueryInteger("SELECT IFNULL(MAX(id), 0) FROM review"));
             transaction.Commit();
         }
+        for (const auto& [path, stamp] : applied.Merged)
+            FMerged[path] = stamp;
         if (applied.Copied)
         {
             TSqliteTransaction transaction(*FDatabase);
@@ -482,6 +485,15 @@ int TSyncFolder::Merge()
 
 void TSyncFolder::MergeFile(const std::string& path, TApplied& applied)
 {
+    std::error_code error;
+    const TLogStamp stamp{std::filesystem::file_size(path, error),
+                          std::filesystem::last_write_time(path, error)};
+    const auto merged = FMerged.find(path);
+    if (!error && merged != FMerged.end() && merged->second == stamp)
+        return;
+    // Taken before the read: a log that grows meanwhile is read again next time.
+    if (!error)
+        applied.Merged[path] = stamp;
     const std::string name = std::filesystem::path(path).filename().string();
     const std::string content = ReadFile(path);
     const auto bytes = Bytes(content);

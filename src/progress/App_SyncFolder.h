@@ -3,6 +3,7 @@
 #include "App_SyncLog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,5 +112,9 @@ private:
     std::string FDevice;
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::set<std::string> FSaid;
+    // Each log's size and time of change when this copy last merged it: a merge follows every
+    // activation of the window, and a log unchanged since is not read again.
+    using TLogStamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
+    std::map<std::string, TLogStamp> FMerged;
     double FTargetRecall = 0.9;
 };

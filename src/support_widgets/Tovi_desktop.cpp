@@ -71,6 +71,16 @@ private:
     bool FActive;
 };
 
+// Runs the dialog set up from the request; the path picked becomes the request's FileName.
+bool PickPath(QFileDialog& dialog, TFileDialogRequest& request)
+{
+    const TWaitingForUser waiting;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.FileName = PathFromQt(dialog.selectedFiles().constFirst());
+    return true;
+}
+
 bool ExecuteFileDialog(TFileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(TDesktop::MainWindow(), TextToQt(request.Title));
@@ -85,10 +95,8 @@ bool ExecuteFileDialog(TFileDialogRequest& request, QFileDialog::AcceptMode mode
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
     if (!request.FileName.empty())
         dialog.selectFile(PathToQt(request.FileName));
-    const TWaitingForUser waiting;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!PickPath(dialog, request))
         return false;
-    request.FileName = PathFromQt(dialog.selectedFiles().constFirst());
     request.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
@@ -172,11 +180,7 @@ bool TDesktop::ExecuteFolderDialog(TFileDialogRequest& request)
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!request.FileName.empty())
         dialog.setDirectory(PathToQt(request.FileName));
-    const TWaitingForUser waiting;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    request.FileName = PathFromQt(dialog.selectedFiles().constFirst());
-    return true;
+    return PickPath(dialog, request);
 }
 
 bool TDesktop::ExecuteColorDialog(QColor& color)

@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -132,6 +133,20 @@ protected:
             return false;
         };
         Dialog.Execute();
+    }
+
+    // Opens the window at a font of that size and lets the test look at each of its pages.
+    void ForEachPageAt(int points, const std::function<void(int page)>& look)
+    {
+        QFont large = Dialog.font();
+        large.setPointSize(points);
+        Dialog.setFont(large);
+        Execute(
+            [this, &look]
+            {
+                for (int page = 0; page < Dialog.GetPages()->count(); ++page)
+                    look(page);
+            });
     }
 };
 } // namespace
@@ -339,46 +354,34 @@ TEST_F(ProgressDialogTest, TabGoesRoundEveryControlAndATableHasACurrentCell)
 
 TEST_F(ProgressDialogTest, AtALargeFontEveryCellAndHeadingIsWhole)
 {
-    QFont large = Dialog.font();
-    large.setPointSize(26);
-    Dialog.setFont(large);
-    Execute(
-        [this]
-        {
-            for (int page = 0; page < Dialog.GetPages()->count(); ++page)
-            {
-                TProgressTableView* table = Dialog.GetTable(page);
-                for (int column = 0; column < table->model()->columnCount(); ++column)
-                {
-                    SCOPED_TRACE(page * 10 + column);
-                    const QAbstractItemView& view =
-                        *table; // the table hides the measure it inherits
-                    EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column));
-                    EXPECT_GE(table->columnWidth(column),
-                              table->horizontalHeader()->sectionSizeHint(column));
-                }
-            }
-        });
+    ForEachPageAt(26,
+                  [this](int page)
+                  {
+                      TProgressTableView* table = Dialog.GetTable(page);
+                      for (int column = 0; column < table->model()->columnCount(); ++column)
+                      {
+                          SCOPED_TRACE(page * 10 + column);
+                          const QAbstractItemView& view =
+                              *table; // the table hides the measure it inherits
+                          EXPECT_GE(table->columnWidth(column), view.sizeHintForColumn(column));
+                          EXPECT_GE(table->columnWidth(column),
+                                    table->horizontalHeader()->sectionSizeHint(column));
+                      }
+                  });
 }
 
 // With an 18-point font a chart cuts none of its labels and titles down to "...".
 TEST_F(ProgressDialogTest, AtALargeFontEveryChartLabelAndTitleIsWhole)
 {
-    QFont large = Dialog.font();
-    large.setPointSize(18);
-    Dialog.setFont(large);
-    Execute(
-        [this]
-        {
-            for (int page = 0; page < Dialog.GetPages()->count(); ++page)
-            {
-                if (QChartView* chart = Dialog.GetChartView(page))
-                {
-                    Dialog.GetPages()->setCurrentIndex(page);
-                    QCoreApplication::processEvents();
-                    for (const QString& text : ChartTexts(*chart))
-                        EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
-                }
-            }
-        });
+    ForEachPageAt(18,
+                  [this](int page)
+                  {
+                      QChartView* chart = Dialog.GetChartView(page);
+                      if (!chart)
+                          return;
+                      Dialog.GetPages()->setCurrentIndex(page);
+                      QCoreApplication::processEvents();
+                      for (const QString& text : ChartTexts(*chart))
+                          EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
+                  });
 }
