@@ -144,24 +144,17 @@ void TCardEditHandler::DeleteCards(const std::vector<int>& positions)
 {
     Guard(!positions.empty() &&
           std::ranges::all_of(positions, [this](int position) { return CanEditCardAt(position); }));
-    std::string question =
+    const std::string question =
         positions.size() == 1
             ? "The program deletes the card \"" +
                   FFiles.GetDeck()->Cards().Items(positions.front())->Question.Text.ToString() +
                   "\". Its reviews stay in the record."
             : "The program deletes " + std::to_string(positions.size()) +
                   " cards. Their reviews stay in the record.";
-    // One question for both: the exam's cards are the deck's own and cannot outlive them.
-    const bool running = FFiles.IsExamRunning();
-    if (running)
-        question += " The program stops the current exam.";
     if (!Desktop().Confirm(question))
         Abort();
     const TDeckFileEditor editor = ReadEditor();
-    const TDeckEditResult result = editor.Delete(positions);
-    if (running)
-        FFiles.StopExam();
-    Apply(editor, result, true);
+    Apply(editor, editor.Delete(positions), true);
 }
 
 bool TCardEditHandler::CanUndo()
@@ -178,8 +171,6 @@ void TCardEditHandler::Undo()
     Guard(CanUndo());
     const TUndoStep step = FUndo.back();
     ReadEditor();
-    if (step.CountChanges)
-        StopExamFirst();
     Write(step.Bytes, ReversedAliases(step.Aliases), step.Position, step.CountChanges);
     FUndo.pop_back();
 }
@@ -279,8 +270,6 @@ void TCardEditHandler::RunDialog(const TDeckFileEditor& editor, TCardFields fiel
             const TDeckEditResult result = Allowed(change, dialog.Fields);
             if (!result.Done)
                 continue; // the user keeps the deck as it is: back to the fields
-            if (adding)
-                StopExamFirst();
             Apply(editor, result, adding);
             return;
         }
@@ -333,14 +322,13 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     // which change nothing, or a deck in place whose aliases are already recorded.
     deck.AddAliases(aliases);
     const TDeckFileStamp stamp = TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes);
-    ReplaceCards([&] { deck.Reload(stamp); });
-    if (countChanges)
-    {
-        FFiles.ExamSession().CardsChanged();
+    TExamSession& exams = FFiles.ExamSession();
+    exams.CardsChanging();
+    std::vector<int> moved;
+    ReplaceCards([&] { moved = deck.Reload(stamp); });
+    exams.CardsChanged(moved, countChanges ? -1 : position);
+    if (countChanges && !exams.IsRunning())
         FFiles.ShowInformation();
-    }
-    else
-        FFiles.ExamSession().CardEdited(position);
     FStates.reset();
 }
 

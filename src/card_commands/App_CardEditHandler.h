@@ -35,11 +35,10 @@ public:
     virtual bool CanEditCard();
     virtual void EditCardAt(int position);
     virtual bool CanEditCardAt(int position);
-    // After the card the exam shows, else at the end of the deck. The exam's cards are the
-    // deck's own, so a change of their number stops a running exam first (the user is asked).
+    // After the card the exam shows, else at the end of the deck; it joins the next exam.
     virtual void AddCard();
     virtual bool CanAddCard();
-    // The card the exam shows, after asking.
+    // The card the exam shows, after asking; the exam goes on with the next card.
     virtual void DeleteCard();
     virtual bool CanDeleteCard();
     virtual void DeleteCards(const std::vector<int>& positions);
@@ -90,7 +89,7 @@ private:
     void Write(const std::string& bytes, const std::vector<TCardAlias>& aliases, int position,
                bool countChanges);
     std::vector<TCardAlias> AliasesOf(const TDeckEditResult& result);
-    // A change of the number of cards cannot happen under a running exam: it is stopped first.
+    // Another deck is opened: a running exam is stopped first, when the user agrees.
     void StopExamFirst();
     int Twins(int position);
     TCardFiguresSource Figures();

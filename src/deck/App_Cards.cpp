@@ -35,6 +35,16 @@ template <typename TCard> auto CardFields(TCard& card)
         &card.Hint,          &card.Note,          &card.Id};
 }
 
+bool SameCard(const TNimbaCard& a, const TNimbaCard& b)
+{
+    const auto fieldsA = CardFields(a);
+    const auto fieldsB = CardFields(b);
+    for (std::size_t i = 0; i < fieldsA.size(); ++i)
+        if (fieldsA[i]->View() != fieldsB[i]->View())
+            return false;
+    return true;
+}
+
 // Takes the first section of that name out of the list and reads the keys into the fields;
 // the fields change only once every value has been read.
 template <typename TField, std::size_t N>
@@ -135,6 +145,36 @@ void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
     FTexts.swap(texts);
 }
 
+// A card before that differs from the next of the source's went when more are left here than
+// there, and the source's card was added when fewer are; with as many left, it was edited.
+std::vector<int> TNimbaCards::Follow(const TNimbaCards& source)
+{
+    std::vector<int> moved(static_cast<std::size_t>(Count()), -1);
+    TTypedObjectList<TNimbaCard> followed(false);
+    followed.SetCapacity(source.Count());
+    int i = 0;
+    for (int j = 0; j < source.Count(); ++j)
+    {
+        const TNimbaCard& card = *source.Items(j);
+        const auto same = [&] { return SameCard(*FList.Items(i), card); };
+        while (i < Count() && Count() - i > source.Count() - j && !same())
+            ++i;
+        TNimbaCard* kept = nullptr;
+        if (i < Count() && (Count() - i == source.Count() - j || same()))
+        {
+            kept = FList.Items(i);
+            moved[static_cast<std::size_t>(i++)] = j;
+        }
+        else
+            kept = FStore.New();
+        if (!SameCard(*kept, card))
+            kept->Assign(card);
+        followed.Add(kept);
+    }
+    FList.Swap(followed);
+    return moved;
+}
+
 void TNimbaCards::SaveToEntries(TNimbaEntries& entries) const
 {
     for (const TNimbaCard* card : FList)
@@ -194,6 +234,13 @@ void TNimbaDeck::LoadFromEntries(TNimbaEntries& entries)
     // The previous parts go to the owning pointers, which destroy them.
     FAbout = about.Exchange(FAbout);
     FCards = cards.Exchange(FCards);
+}
+
+std::vector<int> TNimbaDeck::Follow(const TNimbaDeck& source)
+{
+    FAbout->Assign(source.About());
+    FEncoding = source.FEncoding;
+    return FCards->Follow(source.Cards());
 }
 
 void TNimbaDeck::SaveToEntries(TNimbaEntries& entries) const

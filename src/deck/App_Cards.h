@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TNimbaEntries;
 
@@ -70,6 +71,11 @@ public:
     virtual void LoadFromEntries(TNimbaEntries& entries);
     // Appends one "Card" section per card, in order.
     virtual void SaveToEntries(TNimbaEntries& entries) const;
+    // Becomes the source's cards, which differ from these by cards added, removed or edited:
+    // a card that stays keeps its object and takes the source's fields, so that what shows it
+    // shows the edit, and a card removed lives on until the cards are loaded again. Returns,
+    // for each card before, its position now; -1 when it went.
+    std::vector<int> Follow(const TNimbaCards& source);
 
 private:
     // The cards live in blocks, and the texts of loaded cards in the deck's text they were
@@ -127,6 +133,9 @@ public:
     virtual void SaveToFile(const std::string& fileName) const;
     // How the file last loaded was encoded (a deck is kept as UTF-8 or as its bytes).
     TTextEncoding GetEncoding() const { return FEncoding; }
+    // Becomes the source, a later reading of the same file: its About, its encoding, and its
+    // cards as TNimbaCards::Follow takes them; returns where each card went.
+    std::vector<int> Follow(const TNimbaDeck& source);
     // The file last loaded, as it was named; empty for a deck made in memory.
     const std::string& GetFileName() const { return FFileName; }
 

@@ -1,6 +1,8 @@
 #include "App_ExamCardNavigator.h"
 #include "App_ExamError.h"
 
+#include <algorithm>
+
 TExamCardNavigator::TExamCardNavigator(const TExamCards& cards)
 {
     FOrder.SetCapacity(cards.Count());
@@ -106,6 +108,19 @@ void TExamCardNavigator::MoveToNextCard()
 bool TExamCardNavigator::CanMoveToNextCard() const
 {
     return IsRunning() && FCardIndex < GetCardCount();
+}
+
+void TExamCardNavigator::RemoveGoneCards()
+{
+    const auto gone = [](const TExamCard& card) { return card.DeckIndex < 0; };
+    const bool currentGone = FCardIndex < GetCardCount() && gone(*FOrder.Items(FCardIndex));
+    FCardIndex -= static_cast<int>(
+        std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex,
+                      [&](const TExamCard* card) { return gone(*card); }));
+    FOrder.DeleteIf(gone);
+    FHistory.DeleteIf(gone);
+    if (currentGone && IsRunning())
+        DoCardChange();
 }
 
 TExamCard& TExamCardNavigator::GetCard() const

@@ -42,6 +42,9 @@ public:
     virtual bool CanMoveToPreviousCard() const;
     virtual void MoveToNextCard();
     virtual bool CanMoveToNextCard() const;
+    // Takes the cards whose deck card went out of the order and the history, as if they had
+    // never been there; when the current card goes, the next one becomes current.
+    void RemoveGoneCards();
 
     // Raises EExamError when no card is current.
     TExamCard& GetCard() const;

@@ -86,3 +86,10 @@ int TExamCards::IndexOf(const TExamCard* card) const
 {
     return FList.IndexOf(card);
 }
+
+void TExamCards::Renumber(const std::vector<int>& moved)
+{
+    for (TExamCard* card : FList)
+        card->DeckIndex = moved[static_cast<std::size_t>(card->DeckIndex)];
+    FList.DeleteIf([](const TExamCard& card) { return card.DeckIndex < 0; });
+}

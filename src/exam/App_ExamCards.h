@@ -59,7 +59,7 @@ public:
     std::string GetNote() const;
 
     const TNimbaCard& Card;
-    int DeckIndex; // the card's position in the deck
+    int DeckIndex; // the card's position in the deck; -1 once it went from the deck
     bool Reversed = false;
     TExamCardOutcome Outcome;
 };
@@ -76,6 +76,10 @@ public:
     // Exchanges each position with one drawn from all but the last position.
     virtual void Shuffle();
     virtual int IndexOf(const TExamCard* card) const;
+    // The deck's cards were added or removed: each card takes its deck card's position now,
+    // moved[position before], and a card whose deck card went (-1) leaves the list, its
+    // DeckIndex -1. Those gone live on with the list, for whoever still refers to them.
+    void Renumber(const std::vector<int>& moved);
 
     int Count() const { return FList.Count(); }
     // Raises EListError for an index outside 0 to Count - 1.

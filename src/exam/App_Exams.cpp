@@ -277,6 +277,12 @@ bool TExam::CanLeaveCardAs(TExamGrade grade) const
     return grade != TExamGrade::None && CanMoveToNextCard();
 }
 
+void TExam::CardsMoved(const std::vector<int>& moved)
+{
+    FCards->Renumber(moved);
+    FCardNavigator->RemoveGoneCards();
+}
+
 const TExamCard& TExam::GetCard() const
 {
     return FCardNavigator->GetCard();

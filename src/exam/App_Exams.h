@@ -97,6 +97,11 @@ public:
     void GradeCard(TExamGrade grade);
     bool CanGradeCard() const;
 
+    // The deck's cards were added, removed or edited (moved[position before] is each card's
+    // position now, -1 when it went): a card gone leaves the exam, and when it was the current
+    // one, unreviewed, the next card shows. A card added joins the next exam.
+    void CardsMoved(const std::vector<int>& moved);
+
     // Raises EExamError when no card is current.
     const TExamCard& GetCard() const;
     int GetCardIndex() const;

@@ -89,21 +89,15 @@ void TDeckSession::AddAliases(const std::vector<TCardAlias>& aliases)
     record->AddAliases(aliases, GetFileName(), FProgress->Now());
 }
 
-void TDeckSession::Reload(const TDeckFileStamp& stamp)
+std::vector<int> TDeckSession::Reload(const TDeckFileStamp& stamp)
 {
-    auto deck = std::make_unique<TNimbaDeck>();
-    deck->LoadFromFile(GetFileName());
+    TNimbaDeck deck;
+    deck.LoadFromFile(GetFileName());
     FStamp = stamp;
     FProgress->SetDeck(nullptr, std::string());
-    if (deck->Cards().Count() == FDeck->Cards().Count())
-    {
-        FDeck->About().Assign(deck->About());
-        for (int i = 0; i < deck->Cards().Count(); ++i)
-            FDeck->Cards().Items(i)->Assign(*deck->Cards().Items(i));
-    }
-    else
-        FDeck = std::move(deck);
+    std::vector<int> moved = FDeck->Follow(deck);
     Track();
+    return moved;
 }
 
 void TDeckSession::Close()

@@ -44,11 +44,11 @@ public:
     // Writes, before the deck file with the new keys is put in place, the aliases that carry
     // the progress of the cards an edit moves. Raises EProgressError.
     void AddAliases(const std::vector<TCardAlias>& aliases);
-    // The deck file was written with an edit (its stamp now this): reads it again. With as
-    // many cards as before, each card object stays and takes the new fields, so that an exam
-    // showing it shows the edit; otherwise the deck is exchanged, which no exam may watch.
-    // Keys and the record follow either way.
-    void Reload(const TDeckFileStamp& stamp);
+    // The deck file was written with an edit (its stamp now this): reads it again. Each card
+    // that stays keeps its object and takes its new fields, so that an exam showing it shows
+    // the edit; keys and the record follow. Returns, for each card before, its position now
+    // (-1 when it went).
+    std::vector<int> Reload(const TDeckFileStamp& stamp);
     // A page's file as the deck names it: a relative name is taken from the deck's folder.
     std::string PagePath(const std::string& fileName) const;
 

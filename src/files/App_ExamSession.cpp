@@ -55,6 +55,11 @@ bool TExamSession::IsDueOnly() const
 void TExamSession::DeckOpened()
 {
     FRetriedCards.clear();
+    Prepare();
+}
+
+void TExamSession::Prepare()
+{
     if (!IsDueOnly())
         FPreparedCards.Prepare(FDeck.GetDeck()->Cards(), FRules.Reverse);
 }
@@ -67,25 +72,46 @@ void TExamSession::DeckClosing()
     FPreparedCards.Drop();
 }
 
-void TExamSession::CardEdited(int position)
+void TExamSession::CardsChanging()
 {
-    if (!IsRunning() || FExam->GetCardIndex() >= FExam->GetCardCount())
+    FPreparedCards.Drop();
+}
+
+void TExamSession::CardsChanged(const std::vector<int>& moved, int edited)
+{
+    std::vector<int> retried;
+    for (const int position : FRetriedCards)
+        if (const int now = moved[static_cast<std::size_t>(position)]; now >= 0)
+            retried.push_back(now);
+    FRetriedCards = std::move(retried);
+    if (!FExam)
+    {
+        Prepare(); // the cards made ahead went with the change; no exam has taken them yet
         return;
+    }
+    const bool countChanged =
+        static_cast<int>(moved.size()) != FDeck.GetDeck()->Cards().Count();
+    const bool running = IsRunning();
+    const TExamCard* shown = running && FExam->GetCardIndex() < FExam->GetCardCount()
+                                 ? &FExam->GetCard()
+                                 : nullptr;
+    FExam->CardsMoved(moved);
+    FDeck.Progress().FollowKeys(*FRecorder);
+    if (!running || !shown || shown->DeckIndex < 0)
+        return; // the exam showed the next card itself
+    if (countChanged || shown->DeckIndex == edited)
+        ShowCardAgain();
+}
+
+void TExamSession::ShowCardAgain()
+{
     const TExamCard& card = FExam->GetCard();
-    if (card.DeckIndex != position)
-        return;
     FFrontEnd.CardChanged(*FExam);
     FFrontEnd.QuestionShown(*FExam);
     if (card.Outcome.HintShown)
         FFrontEnd.HintShown(*FExam);
     if (card.Outcome.AnswerShown)
         FFrontEnd.AnswerShown(*FExam);
-}
-
-void TExamSession::CardsChanged()
-{
-    DeckClosing();
-    DeckOpened();
 }
 
 void TExamSession::Start()

@@ -44,12 +44,14 @@ public:
     // Drops the ended exam, the retried and the prepared cards: they refer to the deck.
     void DeckClosing();
 
-    // The card at that deck position was edited in place: a running exam showing it shows it
-    // again as it now is (the exam's cards are the deck's own, so they already hold the edit).
-    void CardEdited(int position);
-    // Cards were added or deleted, no exam running: what refers to the old positions goes
-    // (the ended exam, the retried and the prepared cards) and the cards are made ahead again.
-    void CardsChanged();
+    // The deck's cards are about to change: the cards made ahead, which read them, are dropped.
+    void CardsChanging();
+    // The deck's cards changed (moved[position before] is each card's position now, -1 when
+    // it went; edited the card there now, or -1): the exams and the retried cards follow, the
+    // recorder takes the new keys, and a running exam shows its card again when that was
+    // edited or the count changed. A card deleted leaves the running exam; one added joins
+    // the next.
+    void CardsChanged(const std::vector<int>& moved, int edited);
 
     // Over the whole deck, or what is due and new when Due Cards Only holds.
     void Start();
@@ -75,6 +77,10 @@ public:
 
 private:
     void Run(const std::vector<int>* selection);
+    // Makes a large deck's exam cards ahead, unless an exam of what is due takes only some.
+    void Prepare();
+    // The window shows the running exam's card again as it now is, in the step it has reached.
+    void ShowCardAgain();
     // Once the day's new cards are used up, asks whether to learn the next few anyway.
     void OfferMoreNewCards(const TNewCardsToday& today);
     std::unique_ptr<TExam> Build(const std::vector<int>* selection);

@@ -75,6 +75,8 @@ public:
     std::optional<std::int64_t> NextDue(bool reversed);
     // Records the exam's reviews while the record is kept, and counts its result either way.
     std::unique_ptr<TProgressRecorder> Watch(TExam& exam, bool reversed, int targetRecall);
+    // Hands the deck's keys as they now are to a recorder watching since before an edit.
+    void FollowKeys(TProgressRecorder& recorder) const { recorder.SetKeys(FKeys); }
     std::int64_t Now() const { return FClock(); }
     TProgressRecord* GetRecord() const { return FRecord.get(); }
     const std::string& GetRecordFileName() const { return FRecordFileName; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace
@@ -47,23 +48,23 @@ void TProgressRecorder::Watch(TExam& exam)
 
 void TProgressRecorder::CardLeft(const TExam&, const TExamCard& card)
 {
-    TLeft left{card.DeckIndex, card.Outcome.Grade, std::nullopt};
+    TLeft left{&card, KeyOf(card.DeckIndex), card.Outcome.Grade, std::nullopt};
     if (left.Grade != TExamGrade::None && FQueue)
-        left.Review = FQueue->Add({(*FKeys.get())[static_cast<std::size_t>(card.DeckIndex)],
-                                   FReversed, static_cast<TGrade>(left.Grade), FClock(),
+        left.Review = FQueue->Add({left.Key, FReversed, static_cast<TGrade>(left.Grade), FClock(),
                                    card.Outcome.Duration(), FDeckFileName, FFsrs});
     FLeft.push_back(std::move(left));
 }
 
-// The exam returns to the card it left last, so the last one left is the one to take back.
-void TProgressRecorder::CardReturned(const TExam&, const TExamCard&)
+// The exam returns to the card it left last; a card deleted from the deck since left the
+// exam's history but keeps its review, so the entry taken back is the card's own.
+void TProgressRecorder::CardReturned(const TExam&, const TExamCard& card)
 {
-    if (FLeft.empty())
+    const auto left = std::ranges::find(FLeft.rbegin(), FLeft.rend(), &card, &TLeft::Card);
+    if (left == FLeft.rend())
         return;
-    const TLeft left = std::move(FLeft.back());
-    FLeft.pop_back();
-    if (left.Review && FQueue)
-        FQueue->TakeBack(*left.Review);
+    if (left->Review && FQueue)
+        FQueue->TakeBack(*left->Review);
+    FLeft.erase(std::next(left).base());
 }
 
 TExamResult TProgressRecorder::Result() const
@@ -72,20 +73,22 @@ TExamResult TProgressRecorder::Result() const
     result.Time = FClock() - FStartedAt;
     const std::int64_t now = FClock();
     TRecordTally tally([now](std::int64_t due) { return DueDayFrom(now, due); });
-    std::set<int> answered;
+    std::set<const TExamCard*> answered;
     for (const TLeft& left : FLeft)
     {
         if (left.Grade == TExamGrade::None)
             continue;
         const bool again = left.Grade == TExamGrade::Again;
-        const bool first = answered.insert(left.DeckIndex).second;
+        const bool first = answered.insert(left.Card).second;
         std::optional<std::int64_t> due;
         if (const auto recorded = left.Review ? FQueue->Recorded(*left.Review) : std::nullopt)
             due = recorded->After.Due;
-        tally.Add(KeyOf(left.DeckIndex), first ? static_cast<int>(left.Grade) : 0, again, due);
-        if (again && std::find(result.RetriedCards.begin(), result.RetriedCards.end(),
-                               left.DeckIndex) == result.RetriedCards.end())
-            result.RetriedCards.push_back(left.DeckIndex);
+        tally.Add(left.Key, first ? static_cast<int>(left.Grade) : 0, again, due);
+        // A card deleted from the deck since is no longer there to retry.
+        const int position = left.Card->DeckIndex;
+        if (again && position >= 0 &&
+            std::ranges::find(result.RetriedCards, position) == result.RetriedCards.end())
+            result.RetriedCards.push_back(position);
     }
     result.CardsAnswered = static_cast<int>(answered.size());
     result.Counts = tally.Counts();

@@ -44,15 +44,18 @@ public:
     void Watch(TExam& exam);
     TExamResult Result() const;
     bool HasReviews() const;
+    // The deck's keys after an edit of the deck, for the cards left from now on.
+    void SetKeys(TPendingKeys keys) { FKeys = std::move(keys); }
     // What each grade would give the card at that deck position now, from its record as it
     // stands; as for a new card when the record is not kept or cannot be read.
     TGradeLabels Labels(int deckIndex) const;
 
 private:
-    // One card left, in the order the exam keeps them for Go Back.
+    // One card left, in the order the exam keeps them for Go Back, with the key it had then.
     struct TLeft
     {
-        int DeckIndex;
+        const TExamCard* Card;
+        TCardKey Key;
         TExamGrade Grade;
         std::optional<TReviewQueue::TTicket> Review;
     };

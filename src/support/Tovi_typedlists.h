@@ -13,7 +13,7 @@
 }
 
 // An ordered, index-addressed list of objects of one class. While OwnsItems is true, an item
-// that leaves the list by Delete, Clear, Assign or the list's destruction is destroyed;
+// that leaves the list by Delete, DeleteIf, Clear, Assign or the list's destruction is destroyed;
 // Exchange and Move never destroy anything. Index errors raise EListError and change nothing.
 template <typename T> class TTypedObjectList
 {
@@ -55,6 +55,24 @@ public:
         T* item = Items(index);
         FItems.erase(FItems.begin() + index);
         DestroyOwned(item);
+    }
+
+    // Takes out every item for which gone holds, keeping the others in order; returns how
+    // many went.
+    template <typename TGone> int DeleteIf(TGone gone)
+    {
+        std::vector<T*> taken;
+        const auto kept = std::remove_if(FItems.begin(), FItems.end(),
+                                         [&](T* item)
+                                         {
+                                             if (!gone(*item))
+                                                 return false;
+                                             taken.push_back(item);
+                                             return true;
+                                         });
+        FItems.erase(kept, FItems.end());
+        DestroyAllOwned(taken);
+        return static_cast<int>(taken.size());
     }
 
     void Exchange(int index1, int index2)

@@ -133,6 +133,66 @@ INSTANTIATE_TEST_SUITE_P(
         TMoveCase{"MixedMovesUndoneToTheStart", 6, "R2 N R9 N P P P P", "1 2 3 4 5 6", 0, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct TGoneCase
+{
+    const char* Name;
+    int Count;
+    const char* Moves;
+    const char* Gone; // the cards deleted from the deck
+    const char* Order;
+    int CardIndex;
+    const char* History;
+    bool CardChanged; // the current card went
+};
+
+class ExamCardNavigatorGone : public ::testing::TestWithParam<TGoneCase>
+{
+};
+
+// Cards deleted from the deck leave the order and the history as if never there: every step
+// left can still be undone, back to the order the cards had minus those gone.
+TEST_P(ExamCardNavigatorGone, LeaveTheOrderAndHistoryAndEveryStepCanBeUndone)
+{
+    const TGoneCase& test = GetParam();
+    TNavigated navigated(test.Count);
+    navigated.Play("Start");
+    navigated.Play(test.Moves);
+    const std::string gone = std::string(" ") + test.Gone + " ";
+    std::string expected;
+    for (int i = 0; i < navigated.Cards.Count(); ++i)
+    {
+        TExamCard* card = navigated.Cards.Items(i);
+        if (gone.find(" " + Question(card) + " ") != std::string::npos)
+            card->DeckIndex = -1;
+        else
+            expected += (expected.empty() ? "" : " ") + Question(card);
+    }
+    const std::string log = navigated.Log;
+    navigated.Navigator.RemoveGoneCards();
+    EXPECT_EQ(navigated.Order(), test.Order);
+    EXPECT_EQ(navigated.Navigator.GetCardIndex(), test.CardIndex);
+    EXPECT_EQ(navigated.History(), test.History);
+    EXPECT_EQ(navigated.Log != log, test.CardChanged);
+
+    while (navigated.Navigator.CanMoveToPreviousCard())
+        navigated.Play("P");
+    EXPECT_EQ(navigated.Order(), expected);
+    EXPECT_EQ(navigated.Navigator.GetCardIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExamCardNavigatorGone,
+    ::testing::Values(TGoneCase{"AheadOfTheCurrent", 5, "N", "3", "1 2 4 5", 1, "1", false},
+                      TGoneCase{"LeftBefore", 5, "N N", "1", "2 3 4 5", 1, "2", false},
+                      TGoneCase{"TheCurrentOneTheNextShows", 5, "N", "2", "1 3 4 5", 1, "1", true},
+                      TGoneCase{"RetriedAndAhead", 6, "R2 N", "1", "2 3 4 5 6", 1, "2", false},
+                      TGoneCase{"SeveralWithRetries", 6, "R2 N R1 N", "2 4", "1 3 5 6", 1, "1 3 1",
+                                false},
+                      TGoneCase{"TheLastOnePastTheEnd", 3, "N N N", "3", "1 2", 2, "1 2", false},
+                      TGoneCase{"TheLastOneShown", 3, "N N", "3", "1 2", 2, "1 2", true},
+                      TGoneCase{"EveryCard", 3, "N", "1 2 3", "", 0, "", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // Any run of forward steps and retries, undone step by step, passes back through every
 // order and position it went through.
 TEST(ExamCardNavigator, StepsBackThroughEveryEarlierStateOfARandomRun)

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace
 {
 void Load(TNimbaDeck& deck, std::string_view text)
@@ -223,3 +227,64 @@ TEST(NimbaDeck, UnwritableFileFailsWithTheSaveMessage)
     }
 }
 } // namespace
+
+namespace
+{
+struct TFollowCase
+{
+    const char* Name;
+    std::vector<std::string> Before;
+    std::vector<std::string> After;
+    std::vector<int> Moved;
+};
+
+class NimbaCardsFollow : public ::testing::TestWithParam<TFollowCase>
+{
+};
+
+std::unique_ptr<TNimbaCards> Questions(const std::vector<std::string>& questions)
+{
+    std::string text;
+    for (const std::string& question : questions)
+        text += "[Card]\nQuestion.Text=" + question + "\nAnswer.Text=a\n";
+    TNimbaEntries entries;
+    entries.SetText(text);
+    auto cards = std::make_unique<TNimbaCards>();
+    cards->LoadFromEntries(entries);
+    return cards;
+}
+} // namespace
+
+// A card that stays keeps its object, so that a running exam showing it follows the change.
+TEST_P(NimbaCardsFollow, KeepsTheObjectOfEveryCardThatStays)
+{
+    const TFollowCase& test = GetParam();
+    const std::unique_ptr<TNimbaCards> cards = Questions(test.Before);
+    const std::vector<TNimbaCard*> before(cards->List().begin(), cards->List().end());
+    {
+        const std::unique_ptr<TNimbaCards> source = Questions(test.After);
+        EXPECT_EQ(cards->Follow(*source), test.Moved);
+    }
+    ASSERT_EQ(cards->Count(), static_cast<int>(test.After.size()));
+    for (int i = 0; i < cards->Count(); ++i)
+        EXPECT_EQ(cards->Items(i)->Question.Text.ToString(), test.After[std::size_t(i)]);
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        if (test.Moved[i] >= 0)
+            EXPECT_EQ(cards->Items(test.Moved[i]), before[i]) << "card " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NimbaCardsFollow,
+    ::testing::Values(
+        TFollowCase{"Edited", {"1", "2", "3"}, {"1", "x", "3"}, {0, 1, 2}},
+        TFollowCase{"AddedInside", {"1", "2", "3"}, {"1", "n", "2", "3"}, {0, 2, 3}},
+        TFollowCase{"AddedAtTheEnd", {"1", "2"}, {"1", "2", "n"}, {0, 1}},
+        TFollowCase{"FirstDeleted", {"1", "2", "3"}, {"2", "3"}, {-1, 0, 1}},
+        TFollowCase{"SeveralDeleted", {"1", "2", "3", "4", "5"}, {"1", "3", "5"}, {0, -1, 1, -1, 2}},
+        TFollowCase{"SeveralPutBack", {"1", "3", "5"}, {"1", "2", "3", "4", "5"}, {0, 2, 4}},
+        TFollowCase{"OneOfTwins", {"1", "1", "2"}, {"1", "2"}, {0, -1, 1}},
+        TFollowCase{"Everything", {"1", "2"}, {}, {-1, -1}},
+        TFollowCase{"IntoAnEmptyDeck", {}, {"1"}, {}}),
+    [](const auto& info) { return std::string(info.param.Name); });

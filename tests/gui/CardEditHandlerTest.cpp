@@ -120,23 +120,79 @@ TEST_F(CardEditHandler, AddsDeletesAndUndoesEachChangeByteForByte)
     EXPECT_FALSE(Handler.CanUndo());
 }
 
-TEST_F(CardEditHandler, DeletingTheShownCardAsksOnceAndEndsTheExam)
+TEST_F(CardEditHandler, DeletingTheShownCardAsksAndTheExamGoesOnWithTheNextCard)
 {
     Files.StartExam();
+    Files.Proceed(); // France's answer shows: deleting it is no review
     ASSERT_TRUE(Handler.CanDeleteCard());
     Desktop.ConfirmAnswers = {false};
     EXPECT_THROW(Handler.DeleteCard(), EAbort);
     EXPECT_EQ(Deck(), Capitals);
-    EXPECT_TRUE(Files.IsExamRunning());
 
     Handler.DeleteCard();
     ASSERT_EQ(Desktop.Confirmations.size(), 2U);
     EXPECT_EQ(Desktop.Confirmations[1], "The program deletes the card \"France\". Its reviews "
-                                        "stay in the record. The program stops the current exam.");
-    EXPECT_FALSE(Files.IsExamRunning());
-    EXPECT_EQ(Files.GetDeck()->Cards().Count(), 1);
+                                        "stay in the record.");
     EXPECT_EQ(Deck(), "[About]\nTitle=Capitals\n\n; checked 2025\n"
                       "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n");
+    ASSERT_TRUE(Files.IsExamRunning());
+    EXPECT_EQ(StatusText(), "Card 1 of 1");
+    EXPECT_EQ(Files.GetExam()->GetCard().GetQuestion().Text.ToString(), "Norway");
+    EXPECT_FALSE(Files.CanGoBack());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 0) << "no key asked for a review";
+
+    Files.Proceed();
+    Files.Proceed();
+    Files.Proceed();
+    EXPECT_FALSE(Files.IsExamRunning());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1);
+}
+
+// Cards added join the next exam; cards deleted leave the running one, their reviews kept,
+// and Go Back takes back the review of the card it returns to, not of one deleted since.
+TEST_F(CardEditHandler, AddingAndDeletingDuringAnExamKeepItGoing)
+{
+    const TCardKey france = (*Files.GetProgress().Keys())[0];
+    Files.StartExam();
+    AnswerCardDialogs({{"Poland", "Warsaw"}, {"Spain", "Madrid"}});
+    Handler.AddCard(); // after France
+    Handler.AddCard(); // after France, before Poland
+    EXPECT_EQ(StatusText(), "Card 1 of 2") << "added cards wait for the next exam";
+    for (int i = 0; i < 4; ++i)
+        Files.Proceed(); // France and Norway left, both graded
+    Handler.DeleteCards({0}); // France, left before Norway
+    EXPECT_EQ(Files.GetExam()->GetCardCount(), 1) << "past Norway, the last card";
+    ASSERT_TRUE(Files.CanGoBack());
+    Files.GoBack();
+    EXPECT_EQ(Files.GetExam()->GetCard().GetQuestion().Text.ToString(), "Norway");
+    EXPECT_EQ(StatusText(), "Card 1 of 1");
+    EXPECT_FALSE(Files.CanGoBack()) << "France left the exam's history";
+    const TProgressRecord& record = *Files.GetProgress().GetRecord();
+    EXPECT_TRUE(record.State(france, false)) << "the deleted card's review stays";
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1) << "Norway's review was taken back";
+
+    Files.StopExam();
+    Files.StartExam();
+    EXPECT_EQ(StatusText(), "Card 1 of 3");
+    EXPECT_EQ(Files.GetExam()->GetCard().GetQuestion().Text.ToString(), "Spain");
+}
+
+// The review of a card edited ahead of the exam goes under the key the edit gave it.
+TEST_F(CardEditHandler, ACardEditedDuringTheExamIsRecordedUnderItsNewKey)
+{
+    const TCardKey before = (*Files.GetProgress().Keys())[1];
+    Files.StartExam();
+    AnswerCardDialogs({{"Kingdom of Norway", "Oslo"}});
+    Handler.EditCardAt(1);
+    for (int i = 0; i < 4; ++i)
+        Files.Proceed();
+    const TCardKey after = (*Files.GetProgress().Keys())[1];
+    ASSERT_NE(before, after);
+    const TProgressRecord& record = *Files.GetProgress().GetRecord();
+    EXPECT_FALSE(record.State(before, false));
+    const std::optional<TCardState> state = record.State(after, false);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Reps, 1);
 }
 
 TEST_F(CardEditHandler, NeverWritesOverAChangeMadeByAnotherProgram)

@@ -51,7 +51,6 @@ protected:
         return Folder.Write(name, text);
     }
     std::string Caption() const { return Window.windowTitle().toStdString(); }
-    std::string StatusText() const { return Status->Text().toStdString(); }
     template <typename T> void SetRule(T TExamRules::*flag, T value)
     {
         TExamRules rules = Handler.GetExamRules();
