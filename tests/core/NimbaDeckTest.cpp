@@ -270,8 +270,9 @@ TEST_P(NimbaCardsFollow, KeepsTheObjectOfEveryCardThatStays)
         EXPECT_EQ(cards->Items(i)->Question.Text.ToString(), test.After[std::size_t(i)]);
     for (std::size_t i = 0; i < before.size(); ++i)
     {
-        if (test.Moved[i] >= 0)
-            EXPECT_EQ(cards->Items(test.Moved[i]), before[i]) << "card " << i;
+        if (test.Moved[i] < 0)
+            continue;
+        EXPECT_EQ(cards->Items(test.Moved[i]), before[i]) << "card " << i;
     }
 }
 
