@@ -3,8 +3,8 @@
 #include "App_Data.h"
 #include "App_ImportDeckWriter.h"
 #include "App_ImportError.h"
-#include "App_SourceText.h"
 #include "Tovi_autopointers.h"
+#include "Tovi_encodings.h"
 #include "Tovi_wholefiles.h"
 
 #include <array>
@@ -49,7 +49,7 @@ TCsvExporter::TCsvExporter(const std::string& deckFileName, const std::string& e
             std::string value = card->ReadString(Keys[index], "");
             if (index >= FirstFile && index <= LastFile)
                 value = TImportDeckWriter::Rebased(value, FDeckFolder, FExportFolder);
-            AppendValue(TSourceText::ToUtf8(value));
+            AppendValue(ShownAsUtf8(value));
         }
         FText += "\r\n";
         ++FCardCount;
@@ -65,7 +65,7 @@ void TCsvExporter::AppendHeaders(const std::string& title, const std::string& de
          {std::pair{"#deck:", title}, std::pair{"#description:", description}})
     {
         FText += key;
-        const std::string text = TSourceText::ToUtf8(value);
+        const std::string text = ShownAsUtf8(value);
         for (char c : text)
             FText += c == '\r' || c == '\n' ? ' ' : c;
         FText += "\r\n";

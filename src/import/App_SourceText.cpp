@@ -7,69 +7,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace
 {
-void AppendUtf8(std::string& text, char32_t code)
-{
-    if (code < 0x80)
-        text += char(code);
-    else if (code < 0x800)
-    {
-        text += char(0xC0 | (code >> 6));
-        text += char(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        text += char(0xE0 | (code >> 12));
-        text += char(0x80 | ((code >> 6) & 0x3F));
-        text += char(0x80 | (code & 0x3F));
-    }
-}
-
-// The number of continuation bytes a lead byte wants and the smallest code it may give;
-// 0 continuation bytes and a zero minimum for a byte that cannot lead.
-struct TLead
-{
-    int Continuations;
-    char32_t Minimum;
-    char32_t Bits;
-};
-
-TLead LeadOf(unsigned char byte)
-{
-    if (byte >= 0xC2 && byte <= 0xDF)
-        return {1, 0x80, char32_t(byte & 0x1F)};
-    if (byte >= 0xE0 && byte <= 0xEF)
-        return {2, 0x800, char32_t(byte & 0x0F)};
-    if (byte >= 0xF0 && byte <= 0xF4)
-        return {3, 0x10000, char32_t(byte & 0x07)};
-    return {0, 0, 0};
-}
-
-// The length of the valid sequence at the start of the bytes; 0 when it is not valid.
-std::size_t SequenceLength(std::string_view bytes)
-{
-    const TLead lead = LeadOf(static_cast<unsigned char>(bytes[0]));
-    if (lead.Continuations == 0 || bytes.size() <= std::size_t(lead.Continuations))
-        return 0;
-    char32_t code = lead.Bits;
-    for (int index = 1; index <= lead.Continuations; ++index)
-    {
-        const auto byte = static_cast<unsigned char>(bytes[std::size_t(index)]);
-        if ((byte & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < lead.Minimum || code > 0x10FFFF || surrogate
-               ? 0
-               : std::size_t(lead.Continuations) + 1;
-}
-
 bool HasPrefix(std::string_view bytes, std::string_view prefix)
 {
     return bytes.substr(0, prefix.size()) == prefix;
@@ -149,36 +91,4 @@ std::size_t TSourceText::LineAt(std::size_t offset) const
         if (*at == '\r' && (at + 1 == FText.end() || at[1] != '\n'))
             ++lone;
     return std::size_t(feeds) + lone + 1;
-}
-
-bool TSourceText::IsValidUtf8(std::string_view bytes)
-{
-    std::size_t at = 0;
-    while (at < bytes.size())
-    {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80)
-        {
-            ++at;
-            continue;
-        }
-        const std::size_t length = SequenceLength(bytes.substr(at));
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
-std::string TSourceText::Windows1252ToUtf8(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (char byte : bytes)
-        AppendUtf8(text, Windows1252Char(static_cast<unsigned char>(byte)));
-    return text;
-}
-
-std::string TSourceText::ToUtf8(std::string_view bytes)
-{
-    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }

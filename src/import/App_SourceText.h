@@ -26,11 +26,6 @@ public:
     // The line (from 1) that the byte at that offset of the text stands on.
     std::size_t LineAt(std::size_t offset) const;
 
-    static bool IsValidUtf8(std::string_view bytes);
-    static std::string Windows1252ToUtf8(std::string_view bytes);
-    // Valid UTF-8 as it is, anything else read as Windows-1252.
-    static std::string ToUtf8(std::string_view bytes);
-
 private:
     void Decode(std::string bytes);
     void Take(std::string bytes);
