@@ -3,6 +3,7 @@
 # in the deck file, and the card's record and reviews follow it to its new key in Progress.db.
 # Then a kill -9 right after another edit's OK: the deck file is the old or the new one, never
 # a mix, and once opened again the card's record stands under the key the file gives it.
+# Last, a card added and the card shown deleted during an exam, which goes on.
 set -euo pipefail
 source "$(dirname "$0")/program.sh"
 prepare_work_folder "$1"
@@ -16,6 +17,7 @@ query() { sqlite3 -readonly Progress.db "$1" 2>/dev/null; }
 holds() { [ "$(query "$1")" = "$2" ]; }
 deck_is() { [ "$(cat Drill.txt)" = "$1" ]; }
 clipboard_has_line() { clipboard | grep -qxF "$1"; }
+first_card_gone() { ! grep -qx "Question.Text=\(Eins\|Un\)" Drill.txt; }
 
 # Edits the card shown with the question given; the dialog closes on Enter.
 edit_shown_card() {
@@ -55,5 +57,27 @@ wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did no
 holds "SELECT count(*) FROM card WHERE key = (SELECT new_key FROM alias ORDER BY id DESC LIMIT 1)" 1 ||
   deck_is "$edited" || fail "the record did not follow the edit that was written"
 holds "SELECT count(*) FROM review" 2 || fail "reviews lost: $(query 'SELECT count(*) FROM review')"
+
+# During an exam a card added waits for the next exam, and the card shown, once deleted, leaves
+# this one for the next card, without a review.
+press "$window" F2
+press "$window" alt+e a
+dialog="$(wait_for_window '^Add Card$')"
+xdotool type --delay 20 Drei
+press "$dialog" alt+a
+xdotool type --delay 20 Tres
+press_to_close "$dialog" Return
+wait_until grep -qx "Question.Text=Drei" Drill.txt || fail "not added: $(cat Drill.txt)"
+press "$window" alt+e l
+question="$(wait_for_window '^Orvanta$' "$window")"
+press_to_close "$question" Return
+wait_until first_card_gone || fail "not deleted: $(cat Drill.txt)"
+press "$window" ctrl+c
+wait_until clipboard_has_line "Q. Two" || fail "after the delete the exam shows '$(clipboard)'"
+for key in alt+p alt+p alt+p F2 ctrl+c; do press "$window" "$key"; done
+wait_until clipboard_has_line "Q. Drei" || fail "the added card is not in the next exam: '$(clipboard)'"
+for key in alt+p alt+p; do press "$window" "$key"; done
+wait_until holds "SELECT count(*) FROM review" 4 || fail "reviews: $(query 'SELECT count(*) FROM review')"
+press "$window" Escape
 exit_program
 echo "card edit: ok"
