@@ -1,5 +1,6 @@
 #include "App_BatchShuffler.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
