@@ -2,7 +2,9 @@
 // (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), writes their record,
 // and fits parameters to it with the whole program (orvanta --optimize) and with the reference's
 // computeParameters. The record's review export must reach the reference's converter whole, and
-// both fits are evaluated by the reference's own evaluate on the items it converted.
+// both fits are evaluated by the reference's own evaluate on the items it converted. A small
+// hand-made learner whose cards lapse and are relearned checks that both read such a history
+// alike.
 // Usage: node OptimizerCheck.js <orvanta> <record writer> <folder where the packages are installed>
 // Run with TZ=UTC: the record's learning days and the converter's must be the same days.
 'use strict';
