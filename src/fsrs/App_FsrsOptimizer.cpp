@@ -1,5 +1,7 @@
 #include "App_FsrsOptimizer.h"
 
+#include "App_BatchShuffler.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -393,30 +395,6 @@ private:
     double FInitial;
     double FRate;
     double FCount = -1;
-};
-
-// A fixed sequence, so that the same reviews always give the same fit.
-class TShuffler
-{
-public:
-    explicit TShuffler(std::uint64_t seed) : FState(seed) {}
-
-    template <typename T> void Shuffle(std::vector<T>& values)
-    {
-        for (std::size_t i = values.size(); i > 1; --i)
-            std::swap(values[i - 1], values[Next() % i]);
-    }
-
-private:
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (FState += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-
-    std::uint64_t FState;
 };
 
 // The bin of a value on a log scale of that base, as the reference counts bins.
@@ -940,7 +918,7 @@ TFsrsWeights TFsrsOptimizer::Train(const std::vector<int>& training, const TFsrs
     TCosineRate rate(static_cast<double>((static_cast<long>(total) / BatchSize + 1) * Epochs),
                      LearningRate);
     TAdam adam;
-    TShuffler shuffler(Seed);
+    TBatchShuffler shuffler(Seed);
     TSecondThread second;
     TFsrsWeights w = start;
     TFsrsWeights best = start;

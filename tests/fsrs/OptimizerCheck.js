@@ -2,7 +2,9 @@
 // (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), writes their record,
 // and fits parameters to it with the whole program (orvanta --optimize) and with the reference's
 // computeParameters. The record's review export must reach the reference's converter whole, and
-// both fits are evaluated by the reference's own evaluate on the items it converted.
+// both fits are evaluated by the reference's own evaluate on the items it converted. A small
+// hand-made learner whose cards lapse and are relearned checks that both read such a history
+// alike.
 // Usage: node OptimizerCheck.js <orvanta> <record writer> <folder where the packages are installed>
 // Run with TZ=UTC: the record's learning days and the converter's must be the same days.
 'use strict';
@@ -21,6 +23,8 @@ const TRUE_W = [0.4, 1.8, 3.2, 12.0, 6.8, 0.6, 2.4, 0.01, 1.5, 0.12, 1.0, 1.7, 0
     0.5, 2.2, 0.4, 0.15, 0.08, 0.25];
 const LOG_LOSS_MARGIN = 0.001;
 const RMSE_FACTOR = 1.1;
+// Both fits take the same steps, ours in double precision and the reference's in single.
+const PARAMETER_MARGIN = 0.001;
 
 function generator(seed) {
     let state = seed;
@@ -106,27 +110,68 @@ function sameItems(converted, expected) {
     return a.length === b.length && a.every((item, i) => item === b[i]);
 }
 
-async function check(cards, days, seed, temp) {
-    const reviews = simulate(cards, days, seed);
-    const record = path.join(temp, `Progress-${seed}.db`);
-    const csv = path.join(temp, `reviews-${seed}.csv`);
+// Writes the reviews' record and its export, and fits both: ours through the whole program,
+// the reference's on the items its converter made of the export.
+async function fitBoth(reviews, name, temp) {
+    const record = path.join(temp, `Progress-${name}.db`);
+    const csv = path.join(temp, `reviews-${name}.csv`);
     run(writer, [record, csv], reviews.map((r) => r.join(' ')).join('\n') + '\n');
     const set = binding.convertCsvToFsrsItems(fs.readFileSync(csv), 4, 'UTC', () => 0);
-    const whole = sameItems(set, items(reviews));
     const mine = run(program, ['--optimize', '--record', record]);
-    const weights = mine.output.split('\n')[0].split(',').map(Number);
     const started = process.hrtime.bigint();
     const theirs = await binding.computeParameters(set, { enableShortTerm: true, numRelearningSteps: 1 });
-    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-    const a = new binding.FSRSBinding(weights).evaluate(set);
-    const b = new binding.FSRSBinding(theirs).evaluate(set);
-    const pass = whole && a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
-    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${set.length} items` +
-        `${whole ? '' : ' (the export lost reviews)'}: ` +
+    const weights = mine.output.split('\n')[0].split(',').map(Number);
+    return {
+        set, weights, theirs,
+        whole: sameItems(set, items(reviews)),
+        apart: Math.max(...weights.map((w, i) => Math.abs(w - theirs[i]))),
+        seconds: mine.seconds,
+        referenceSeconds: Number(process.hrtime.bigint() - started) / 1e9,
+    };
+}
+
+async function check(cards, days, seed, temp) {
+    const reviews = simulate(cards, days, seed);
+    const fit = await fitBoth(reviews, `${cards}-${days}-${seed}`, temp);
+    const a = new binding.FSRSBinding(fit.weights).evaluate(fit.set);
+    const b = new binding.FSRSBinding(fit.theirs).evaluate(fit.set);
+    const pass = fit.whole && a.logLoss <= b.logLoss + LOG_LOSS_MARGIN && a.rmseBins <= RMSE_FACTOR * b.rmseBins;
+    console.log(`${cards} cards, ${days} days, ${reviews.length} reviews, ${fit.set.length} items` +
+        `${fit.whole ? '' : ' (the export lost reviews)'}: ` +
         `log loss ${a.logLoss.toFixed(5)} (reference ${b.logLoss.toFixed(5)}), ` +
         `RMSE(bins) ${a.rmseBins.toFixed(5)} (reference ${b.rmseBins.toFixed(5)}), ` +
-        `fit ${mine.seconds.toFixed(2)} s (reference ${seconds.toFixed(2)} s)${pass ? '' : ': FAILED'}`);
-    if (!pass) console.log(`  ours ${weights.join(',')}\n  reference ${theirs.join(',')}`);
+        `parameters at most ${fit.apart.toFixed(4)} apart, ` +
+        `fit ${fit.seconds.toFixed(2)} s (reference ${fit.referenceSeconds.toFixed(2)} s)${pass ? '' : ': FAILED'}`);
+    if (!pass) console.log(`  ours ${fit.weights.join(',')}\n  reference ${fit.theirs.join(',')}`);
+    return pass;
+}
+
+// Cards that lapse on a later day and are relearned, the same day and the next, among cards
+// that do not, as [card, day, grade] in time order.
+function relearned() {
+    const reviews = [];
+    for (let card = 0; card < 200; card++) {
+        const first = 1 + (card % 3);
+        const lapse = first + 3 + (card % 7);
+        const lapsed = card % 3 === 0;
+        const days = [[0, [3, 2, 4, 3][card % 4]], [0, 3], [first, 3], [lapse, lapsed ? 1 : 3]];
+        if (lapsed) days.push([lapse, 3]);
+        days.push([lapse + 1, 3], [lapse + 6 + (card % 11), card % 5 === 0 ? 1 : card % 4 === 0 ? 4 : 3]);
+        reviews.push(...days.map(([day, grade]) => [card, day, grade]));
+    }
+    return reviews.sort((a, b) => a[1] - b[1]);
+}
+
+// The converter keeps a card's whole history across a lapse: one item per review on a later
+// day, with every review before it. Our fit reads the record the same way when it ends where
+// the reference's does.
+async function checkRelearning(temp) {
+    const fit = await fitBoth(relearned(), 'relearned', temp);
+    const pass = fit.whole && fit.apart <= PARAMETER_MARGIN;
+    console.log(`Cards relearned after a lapse, ${fit.set.length} items: ` +
+        `${fit.whole ? 'whole histories' : 'the converter cut histories'}, ` +
+        `parameters at most ${fit.apart.toFixed(5)} apart${pass ? '' : ': FAILED'}`);
+    if (!pass) console.log(`  ours ${fit.weights.join(',')}\n  reference ${fit.theirs.join(',')}`);
     return pass;
 }
 
@@ -136,11 +181,11 @@ if (require.main === module) (async () => {
     const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanta-optimizer-'));
     let failed = 0;
     try {
-        // 2,000 cards over one year and 8,000 over two. At 2,000 cards the RMSE of a fit moves
-        // by about a tenth with the order its batches are shuffled in, ours and the reference's
-        // alike, so a margin of 1.1 holds for the one as for the other only on most orders.
-        for (const [cards, days, seed] of [[2000, 365, 1], [8000, 730, 4]])
+        // A small and a large learner, over one year and over two. Both fits take their
+        // batches in the same order, so they should end at nearly the same parameters.
+        for (const [cards, days, seed] of [[2000, 365, 1], [2000, 730, 2], [8000, 365, 3], [8000, 730, 4]])
             if (!(await check(cards, days, seed, temp))) failed++;
+        if (!(await checkRelearning(temp))) failed++;
     } finally {
         fs.rmSync(temp, { recursive: true, force: true });
     }

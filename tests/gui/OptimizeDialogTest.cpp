@@ -1,6 +1,9 @@
 // Optimize over a record large enough that a fit takes a while: Cancel stops it and says so,
 // the program ending stops it, the Progress window closing leaves it to end on its own, and a
-// record that cannot be written is said once, with the parameters in use kept.
+// record that cannot be written is said once, with the parameters in use kept. A fit not
+// adopted leaves the program free to end at once.
+#include "App_FileHandler.h"
+#include "App_MainForm.h"
 #include "App_OptimizeDialog.h"
 #include "App_ProgressDialog.h"
 #include "App_RecordParameters.h"
@@ -9,6 +12,8 @@
 #include "TestDesktop.h"
 #include "Tovi_sqlite.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -79,6 +85,44 @@ protected:
     }
 
     std::optional<TFittedParameters> Kept() const { return TRecordParameters(FileName).Read(); }
+
+    // Opens a deck in the main window over the record, fits from its Progress window, with
+    // the record locked by another copy meanwhile or not, and then leaves the program by File >
+    // Exit or by closing the window, which must ask and say nothing more; returns what the fit
+    // said.
+    QString FitAndLeave(bool byExit, bool locked)
+    {
+        TAppMainForm form(Folder.File("Settings.ini"), Folder.File("History.ini"));
+        form.GetFileHandler()->OpenFile(Folder.Write("Deck.txt", "[Card]\nQuestion.Text=Q\n"));
+        QCoreApplication::sendPostedEvents(&form);
+        form.show();
+        QString said;
+        Desktop.OnDialog = [this, &said, locked](QDialog& dialog)
+        {
+            auto& progress = static_cast<TAppProgressDialog&>(dialog);
+            progress.WaitForFigures();
+            std::optional<TSqliteDatabase> other;
+            if (locked)
+                other.emplace(FileName), other->Execute("BEGIN IMMEDIATE");
+            progress.GetOptimizeButton()->click();
+            progress.GetOptimizeDialog()->WaitForResult();
+            said = progress.GetOptimizeDialog()->GetResultText();
+            return false;
+        };
+        form.Action("ExamProgressAction")->trigger();
+        const auto confirmations = Desktop.Confirmations;
+        const auto errors = Desktop.Errors;
+        const auto messages = Desktop.Messages;
+        if (byExit)
+            form.Action("FileExitAction")->trigger();
+        else
+            EXPECT_TRUE(form.close());
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Desktop.Confirmations, confirmations);
+        EXPECT_EQ(Desktop.Errors, errors);
+        EXPECT_EQ(Desktop.Messages, messages);
+        return said;
+    }
 };
 } // namespace
 
@@ -147,4 +191,43 @@ TEST_F(OptimizeDialogTest, ARecordThatCannotBeWrittenIsSaidOnce)
     EXPECT_TRUE(text.ends_with(" The parameters in use are kept.")) << text;
     ASSERT_TRUE(folder.SetReadOnly(false));
     EXPECT_FALSE(Kept());
+}
+
+// The same fit again is no better than the one it adopted: it is kept, and the program ends.
+TEST_F(OptimizeDialogTest, AFitNoBetterLeavesTheProgramFreeToEnd)
+{
+    WriteReviews(FileName, 600);
+    {
+        TAppOptimizeDialog first;
+        first.Start(FileName);
+        first.WaitForResult();
+    }
+    const std::optional<TFittedParameters> adopted = Kept();
+    ASSERT_TRUE(adopted);
+    for (const bool byExit : {true, false})
+    {
+        SCOPED_TRACE(byExit ? "File > Exit" : "the window closed");
+        const QString said = FitAndLeave(byExit, false);
+        EXPECT_TRUE(said.endsWith("no better than those in use, which are kept."))
+            << said.toStdString();
+        ASSERT_TRUE(Kept());
+        EXPECT_EQ(Kept()->Weights, adopted->Weights);
+        EXPECT_EQ(Kept()->Fitted, adopted->Fitted);
+    }
+}
+
+// A record another copy of the program writes to while the fit ends: the fit is lost, the
+// program ends, and the record keeps no parameters.
+TEST_F(OptimizeDialogTest, ALockedRecordLeavesTheProgramFreeToEnd)
+{
+    WriteReviews(FileName, 600);
+    for (const bool byExit : {true, false})
+    {
+        SCOPED_TRACE(byExit ? "File > Exit" : "the window closed");
+        const QString said = FitAndLeave(byExit, true);
+        EXPECT_NE(said.indexOf("Another copy of the program is writing to it"), -1)
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(" The parameters in use are kept.")) << said.toStdString();
+        EXPECT_FALSE(Kept());
+    }
 }
