@@ -125,13 +125,13 @@ void BM_FirstExamAfterOpening(benchmark::State& state)
         TNimbaDeck deck;
         deck.LoadFromFile(DeckFile());
         TDeckProgress progress(FullRecord(), [] { return Noon; });
-        progress.SetDeck(&deck, DeckFile());
+        progress.SetDeck(&deck);
         TPreparedExamCards prepared;
         prepared.Prepare(deck.Cards(), false);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         state.counters["first_ms"] = StartExam(deck, progress, prepared);
         state.counters["second_ms"] = StartExam(deck, progress, prepared);
-        progress.SetDeck(nullptr, std::string());
+        progress.SetDeck(nullptr);
     }
 }
 BENCHMARK(BM_FirstExamAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -58,7 +58,7 @@ void WriteFullRecord(const std::string& deckFileName, const std::string& recordF
     TProgressRecord{recordFileName};
     TNimbaDeck deck;
     deck.LoadFromFile(deckFileName);
-    const auto keys = DeckCardKeys(deck, deckFileName);
+    const auto keys = DeckCardKeys(deck);
     TSqliteDatabase database(recordFileName);
     TSqliteTransaction transaction(database);
     WriteCards(database, keys, now);

@@ -145,7 +145,7 @@ std::int64_t WriteHistoryRecord(const std::string& deckFileName, const std::stri
     TProgressRecord{recordFileName};
     TNimbaDeck deck;
     deck.LoadFromFile(deckFileName);
-    const auto keys = DeckCardKeys(deck, deckFileName);
+    const auto keys = DeckCardKeys(deck);
     TSqliteDatabase database(recordFileName);
     // Written once, without a log beside it: a write-ahead log would take the whole file again
     // before the checkpoint copied it in. The record is left in the mode the program keeps.

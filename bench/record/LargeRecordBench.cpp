@@ -119,7 +119,7 @@ void ResolveOnce(const std::string& deckFileName, const std::string& record)
     const auto aliases = database.QueryInteger("SELECT COUNT(*) FROM alias");
     TNimbaDeck deck;
     deck.LoadFromFile(deckFileName);
-    const auto keys = DeckCardKeys(deck, deckFileName);
+    const auto keys = DeckCardKeys(deck);
     const double first = SecondsOf([&] { TProgressRecord(record).ResolveAliases(keys); });
     std::printf("%lld aliases; one carried over through the whole review table: %.1f s; the "
                 "first carrying over of all, with the index made: %.0f s; %.3f GB with it.\n",

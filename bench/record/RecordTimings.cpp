@@ -25,7 +25,7 @@ void TimeOpening(benchmark::State& state, const std::string& deck, const std::st
         if (!record.empty())
         {
             auto progress = std::make_unique<TDeckProgress>(record, [now] { return now; });
-            progress->SetDeck(&opened, deck);
+            progress->SetDeck(&opened);
             // As the deck's session does: the cards edited over time find their progress.
             TProgressRecord* kept = progress->GetRecord();
             if (kept && !kept->Aliases().empty())
@@ -49,7 +49,7 @@ void TimeDueOnly(benchmark::State& state, const std::string& deck, const std::st
     TNimbaDeck opened;
     opened.LoadFromFile(deck);
     TDeckProgress progress(record, [now] { return now; });
-    progress.SetDeck(&opened, deck);
+    progress.SetDeck(&opened);
     progress.CountLater(false, [](const TProgressCounts&) {});
     progress.Settle();
     TSqliteDatabase other(record);

@@ -38,7 +38,8 @@ std::vector<TCardKey> KeysOf(const std::string& bytes, const std::string& fileNa
     entries.SetText(text);
     TNimbaDeck deck;
     deck.LoadFromEntries(entries);
-    return DeckCardKeys(deck, fileName);
+    deck.SetFileName(fileName);
+    return DeckCardKeys(deck);
 }
 } // namespace
 

@@ -138,6 +138,8 @@ public:
     std::vector<int> Follow(const TNimbaDeck& source);
     // The file last loaded, as it was named; empty for a deck made in memory.
     const std::string& GetFileName() const { return FFileName; }
+    // Names a deck made in memory after the file it stands for.
+    void SetFileName(const std::string& fileName) { FFileName = fileName; }
 
 private:
     TNimbaAbout* FAbout;

@@ -54,7 +54,7 @@ void TDeckSession::Open(const std::string& path)
     }
     auto deck = std::make_unique<TNimbaDeck>();
     deck->LoadFromFile(path);
-    FProgress->SetDeck(nullptr, std::string());
+    FProgress->SetDeck(nullptr);
     FDeck = std::move(deck);
     FStamp = stamp;
     Track();
@@ -62,7 +62,7 @@ void TDeckSession::Open(const std::string& path)
 
 void TDeckSession::Track()
 {
-    FProgress->SetDeck(FDeck.get(), FDeck->GetFileName());
+    FProgress->SetDeck(FDeck.get());
     AttachSync();
     Merge();
     TProgressRecord* record = FProgress->GetRecord();
@@ -94,7 +94,7 @@ std::vector<int> TDeckSession::Reload(const TDeckFileStamp& stamp)
     TNimbaDeck deck;
     deck.LoadFromFile(GetFileName());
     FStamp = stamp;
-    FProgress->SetDeck(nullptr, std::string());
+    FProgress->SetDeck(nullptr);
     std::vector<int> moved = FDeck->Follow(deck);
     Track();
     return moved;
@@ -103,7 +103,7 @@ std::vector<int> TDeckSession::Reload(const TDeckFileStamp& stamp)
 void TDeckSession::Close()
 {
     FStamp = {};
-    FProgress->SetDeck(nullptr, std::string());
+    FProgress->SetDeck(nullptr);
     FDeck.reset();
 }
 

@@ -44,11 +44,11 @@ TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card, std::stri
 }
 } // namespace
 
-std::string DeckKeyTitle(const TNimbaDeck& deck, const std::string& fileName)
+std::string DeckKeyTitle(const TNimbaDeck& deck)
 {
     if (deck.About().HasTitle())
         return deck.About().Title;
-    return std::filesystem::path(fileName).filename().string();
+    return std::filesystem::path(deck.GetFileName()).filename().string();
 }
 
 TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card)
@@ -57,9 +57,9 @@ TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card)
     return CardKey(deckTitle, card, buffer);
 }
 
-std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fileName)
+std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck)
 {
-    const std::string title = DeckKeyTitle(deck, fileName);
+    const std::string title = DeckKeyTitle(deck);
     std::vector<TCardKey> keys;
     keys.reserve(static_cast<std::size_t>(deck.Cards().Count()));
     std::string buffer;

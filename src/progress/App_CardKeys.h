@@ -19,12 +19,12 @@ using TCardKey = std::array<unsigned char, 16>;
 
 // The title that names a deck in its cards' keys: the About section's title, or the deck
 // file's name without its folder when the title is empty.
-std::string DeckKeyTitle(const TNimbaDeck& deck, const std::string& fileName);
+std::string DeckKeyTitle(const TNimbaDeck& deck);
 
 TCardKey CardKey(const std::string& deckTitle, const TNimbaCard& card);
 
 // The keys of every card of the deck, in deck order.
-std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck, const std::string& fileName);
+std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck);
 
 // A deck's keys, shared by those that use them.
 using TSharedKeys = std::shared_ptr<const std::vector<TCardKey>>;

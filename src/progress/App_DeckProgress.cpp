@@ -18,23 +18,23 @@ TDeckProgress::TDeckProgress(std::string recordFileName, TWallClock clock)
 // The threads read the deck, which the owner frees after this.
 TDeckProgress::~TDeckProgress()
 {
-    SetDeck(nullptr, std::string());
+    SetDeck(nullptr);
     ForgetRecord();
 }
 
-void TDeckProgress::SetDeck(const TNimbaDeck* deck, const std::string& fileName)
+void TDeckProgress::SetDeck(const TNimbaDeck* deck)
 {
     DropCount();
     FTable.reset();
     FIntroduced.reset();
     if (FKeys.valid())
         FKeys.wait();
-    FDeckFileName = fileName;
+    FDeckFileName = deck ? deck->GetFileName() : std::string();
     FCardCount = deck ? deck->Cards().Count() : 0;
     FKeys = deck ? std::async(std::launch::async,
-                              [deck, fileName] {
+                              [deck] {
                                   return std::make_shared<const std::vector<TCardKey>>(
-                                      DeckCardKeys(*deck, fileName));
+                                      DeckCardKeys(*deck));
                               })
                        .share()
                  : TPendingKeys();

@@ -46,7 +46,7 @@ public:
     std::function<void(const std::string& message)> OnNotice;
 
     // The open deck, or none; the deck must outlive the exams watched over it.
-    void SetDeck(const TNimbaDeck* deck, const std::string& fileName);
+    void SetDeck(const TNimbaDeck* deck);
     // With the record switched off, nothing is read or written from the next exam on.
     void SetRecording(bool recording);
     // A deck is open and its record can be read and written.

@@ -30,7 +30,8 @@ std::vector<TCardKey> KeysOf(const std::string& text)
     entries.SetText(text);
     TNimbaDeck deck;
     deck.LoadFromEntries(entries);
-    return DeckCardKeys(deck, "/d/deck.txt");
+    deck.SetFileName("/d/deck.txt");
+    return DeckCardKeys(deck);
 }
 
 struct TCardAliasTest : ::testing::Test

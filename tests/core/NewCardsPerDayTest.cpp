@@ -40,7 +40,7 @@ protected:
     NewCardsPerDay()
     {
         Deck.LoadFromFile(DeckFile);
-        Progress.SetDeck(&Deck, DeckFile);
+        Progress.SetDeck(&Deck);
     }
 
     TRecordedReview Review(int card, std::int64_t when, bool reversed = false)

@@ -33,7 +33,8 @@ std::vector<TCardKey> KeysOf(const std::string& text, const std::string& fileNam
     entries.SetText(text);
     TNimbaDeck deck;
     deck.LoadFromEntries(entries);
-    return DeckCardKeys(deck, fileName);
+    deck.SetFileName(fileName);
+    return DeckCardKeys(deck);
 }
 
 TCardKey Key(int n)

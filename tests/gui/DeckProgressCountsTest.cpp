@@ -32,7 +32,7 @@ protected:
     {
         Deck.LoadFromFile(DeckFile);
         Progress.CountAtOnceBelow = 0;
-        Progress.SetDeck(&Deck, DeckFile);
+        Progress.SetDeck(&Deck);
     }
 
     void CountLater()
@@ -70,16 +70,16 @@ TEST_F(DeckProgressCounts, TheCountsFollowAndAgreeWithThoseMadeAtOnce)
 TEST_F(DeckProgressCounts, ACountIsDroppedWhenTheDeckChangesOrAnotherIsAskedFor)
 {
     CountLater();
-    Progress.SetDeck(nullptr, std::string());
+    Progress.SetDeck(nullptr);
     WaitForEvents(300);
     EXPECT_TRUE(Made.empty()) << "counted a deck that was closed";
-    Progress.SetDeck(&Deck, DeckFile);
+    Progress.SetDeck(&Deck);
     CountLater();
     Progress.DropCount();
     WaitForEvents(300);
     EXPECT_TRUE(Made.empty()) << "counted after the count was dropped";
     // The table the dropped count read is kept and would count at once: the deck is set anew.
-    Progress.SetDeck(&Deck, DeckFile);
+    Progress.SetDeck(&Deck);
     CountLater();
     CountLater();
     Progress.Settle();
@@ -98,7 +98,7 @@ TEST_F(DeckProgressCounts, TheDueTableFollowsReviewsHereAndInAnotherCopy)
                                                             "Answer.Text=Paris!\r\n");
     TNimbaDeck deck;
     deck.LoadFromFile(twins);
-    Progress.SetDeck(&deck, twins);
+    Progress.SetDeck(&deck);
     CountLater();
     WaitForEvents(10000);
     ASSERT_EQ(Made.size(), 1u);
@@ -125,6 +125,6 @@ TEST_F(DeckProgressCounts, TheDueTableFollowsReviewsHereAndInAnotherCopy)
     EXPECT_EQ(Progress.Counts(false).Due, 1);
     EXPECT_EQ(Progress.Counts(false).New, 3);
     EXPECT_EQ(Progress.Counts(true).New, 4) << "the other direction has its own table";
-    Progress.SetDeck(nullptr, std::string());
+    Progress.SetDeck(nullptr);
 }
 } // namespace

@@ -55,7 +55,7 @@ protected:
     ProgressHandlerTest() { Files.OpenFile(DeckFile); }
 
     TProgressRecord& Record() { return *Files.GetProgress().GetRecord(); }
-    std::vector<TCardKey> Keys() { return DeckCardKeys(*Files.GetDeck(), DeckFile); }
+    std::vector<TCardKey> Keys() { return DeckCardKeys(*Files.GetDeck()); }
 
     // Card 0 known forward since the 1st and reviewed again on the 5th; card 2 failed
     // reversed on the 9th.
