@@ -31,13 +31,12 @@ void TDeckProgress::SetDeck(const TNimbaDeck* deck)
         FKeys.wait();
     FDeckFileName = deck ? deck->GetFileName() : std::string();
     FCardCount = deck ? deck->Cards().Count() : 0;
-    FKeys = deck ? std::async(std::launch::async,
-                              [deck] {
-                                  return std::make_shared<const std::vector<TCardKey>>(
-                                      DeckCardKeys(*deck));
-                              })
-                       .share()
-                 : TPendingKeys();
+    FKeys =
+        deck ? std::async(
+                   std::launch::async, [deck]
+                   { return std::make_shared<const std::vector<TCardKey>>(DeckCardKeys(*deck)); })
+                   .share()
+             : TPendingKeys();
     if (deck && FRecording)
         OpenRecord();
 }
