@@ -114,9 +114,9 @@ void TExamCardNavigator::RemoveGoneCards()
 {
     const auto gone = [](const TExamCard& card) { return card.DeckIndex < 0; };
     const bool currentGone = FCardIndex < GetCardCount() && gone(*FOrder.Items(FCardIndex));
-    FCardIndex -= static_cast<int>(
-        std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex,
-                      [&](const TExamCard* card) { return gone(*card); }));
+    FCardIndex -=
+        static_cast<int>(std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex,
+                                       [&](const TExamCard* card) { return gone(*card); }));
     FOrder.DeleteIf(gone);
     FHistory.DeleteIf(gone);
     if (currentGone && IsRunning())

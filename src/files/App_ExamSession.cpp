@@ -89,12 +89,10 @@ void TExamSession::CardsChanged(const std::vector<int>& moved, int edited)
         Prepare(); // the cards made ahead went with the change; no exam has taken them yet
         return;
     }
-    const bool countChanged =
-        static_cast<int>(moved.size()) != FDeck.GetDeck()->Cards().Count();
+    const bool countChanged = static_cast<int>(moved.size()) != FDeck.GetDeck()->Cards().Count();
     const bool running = IsRunning();
-    const TExamCard* shown = running && FExam->GetCardIndex() < FExam->GetCardCount()
-                                 ? &FExam->GetCard()
-                                 : nullptr;
+    const TExamCard* shown =
+        running && FExam->GetCardIndex() < FExam->GetCardCount() ? &FExam->GetCard() : nullptr;
     FExam->CardsMoved(moved);
     FDeck.Progress().FollowKeys(*FRecorder);
     if (!running || !shown || shown->DeckIndex < 0)

@@ -283,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFollowCase{"AddedInside", {"1", "2", "3"}, {"1", "n", "2", "3"}, {0, 2, 3}},
         TFollowCase{"AddedAtTheEnd", {"1", "2"}, {"1", "2", "n"}, {0, 1}},
         TFollowCase{"FirstDeleted", {"1", "2", "3"}, {"2", "3"}, {-1, 0, 1}},
-        TFollowCase{"SeveralDeleted", {"1", "2", "3", "4", "5"}, {"1", "3", "5"}, {0, -1, 1, -1, 2}},
+        TFollowCase{
+            "SeveralDeleted", {"1", "2", "3", "4", "5"}, {"1", "3", "5"}, {0, -1, 1, -1, 2}},
         TFollowCase{"SeveralPutBack", {"1", "3", "5"}, {"1", "2", "3", "4", "5"}, {0, 2, 4}},
         TFollowCase{"OneOfTwins", {"1", "1", "2"}, {"1", "2"}, {0, -1, 1}},
         TFollowCase{"Everything", {"1", "2"}, {}, {-1, -1}},

@@ -159,7 +159,7 @@ TEST_F(CardEditHandler, AddingAndDeletingDuringAnExamKeepItGoing)
     Handler.AddCard(); // after France, before Poland
     EXPECT_EQ(StatusText(), "Card 1 of 2") << "added cards wait for the next exam";
     for (int i = 0; i < 4; ++i)
-        Files.Proceed(); // France and Norway left, both graded
+        Files.Proceed();      // France and Norway left, both graded
     Handler.DeleteCards({0}); // France, left before Norway
     EXPECT_EQ(Files.GetExam()->GetCardCount(), 1) << "past Norway, the last card";
     ASSERT_TRUE(Files.CanGoBack());
