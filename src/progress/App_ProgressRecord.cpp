@@ -1045,6 +1045,11 @@ int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
         TSqliteStatement move(FDatabase->Handle(), "UPDATE review SET key = ? WHERE key = ?");
         move.Bind(1, alias.New).Bind(2, alias.Old).Step();
         changed += sqlite3_changes(FDatabase->Handle());
+        // The reviews' forgets go with them, or the history would join up again; one the new
+        // key holds at the same time already is kept once.
+        TSqliteStatement forgets(FDatabase->Handle(),
+                                 "UPDATE OR IGNORE forget SET key = ? WHERE key = ?");
+        forgets.Bind(1, alias.New).Bind(2, alias.Old).Step();
     }
     return changed;
 }

@@ -151,6 +151,21 @@ TEST(ForgetHistory, ReviewsReadFromATimeKnowTheForgetBefore)
     EXPECT_EQ(HistoryText(record.Histories()), "2/0 3/1");
 }
 
+// An edit that gives the card a new key takes its forget along with its reviews.
+TEST(ForgetHistory, AnEditedCardKeepsItsForget)
+{
+    TTempFolder folder;
+    TProgressRecord record(folder.File("Progress.db"));
+    const TFsrs fsrs;
+    record.Review(Key(1), false, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
+    record.Forget(std::vector{Key(1)}, LocalTime(2, 9));
+    record.Review(Key(1), false, TGrade::Again, LocalTime(3, 9), 0, "d", fsrs);
+    record.AddAliases(std::vector{TCardAlias{Key(1), Key(2)}}, "d", LocalTime(3, 10));
+    record.ResolveAliases(std::vector{Key(2)});
+    EXPECT_EQ(HistoryText(record.Histories()), "1/0");
+    EXPECT_EQ(States(TReviewExport::Text(record.Reviews(std::vector{Key(2)}))), "0 0");
+}
+
 // A record an older version wrote gains the table beside its own and keeps its version, so that
 // version still opens it.
 TEST(ForgetHistory, AnOlderRecordGainsTheForgetTableAndKeepsItsVersion)

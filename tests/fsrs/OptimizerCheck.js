@@ -78,14 +78,15 @@ function simulate(cards, days, seed) {
     return reviews;
 }
 
-// One item per review on a later day than the card's first, in time order; a forget (grade 0)
-// starts the card's history over.
+// One item per review on a later day than the card's first, in time order. A forget (grade 0)
+// starts the card's history over, and its items so far go: a card is read from its last start.
 function items(reviews) {
     const histories = new Map();
-    const result = [];
+    let result = [];
     for (const [card, day, grade] of reviews) {
         if (grade === 0) {
             histories.delete(card);
+            result = result.filter((item) => item.card !== card);
             continue;
         }
         const history = histories.get(card) || [];
@@ -94,9 +95,9 @@ function items(reviews) {
         const delta = last ? day - last.day : 0;
         history.push({ day, grade, delta });
         if (delta > 0)
-            result.push(new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))));
+            result.push({ card, item: new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))) });
     }
-    return result;
+    return result.map((entry) => entry.item);
 }
 
 function run(command, args, input) {
