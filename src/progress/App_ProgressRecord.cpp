@@ -619,7 +619,10 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         const auto written = State(key, reversed);
         if (!written || written->Due != after.Due || written->Reps != after.Reps)
             throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
-        review.Row = {NextReviewId(*FDatabase, std::max(now, LastForget(key, reversed) + 1)),
+        // After the card's last forget even when the clock was set back since, so that it starts
+        // the card's new history.
+        const std::int64_t forgotten = LastForget(key, reversed);
+        review.Row = {NextReviewId(*FDatabase, std::max(now, forgotten + 1)),
                       key,
                       reversed,
                       grade,
@@ -627,7 +630,8 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
                       std::max<std::int64_t>(duration, 0),
                       after.Memory,
                       after.Due,
-                      deck};
+                      deck,
+                      forgotten};
         if (!InsertReview(*FDatabase, review.Row))
             throw ESqliteError("the review's id is taken", SQLITE_CONSTRAINT);
         transaction.Commit();
@@ -751,7 +755,8 @@ int TProgressRecord::Forget(std::span<const TCardKey> keys, std::int64_t now)
             removed += sqlite3_changes(FDatabase->Handle());
             remove.Reset();
         }
-        // Reviews made before, at a clock set later, keep their history.
+        // A review recorded at a later time than now (the clock was set back since) still
+        // comes before the forget.
         InsertForgets(*FDatabase, keys, std::max(now, NextReviewId(*FDatabase, now) - 1));
         transaction.Commit();
         ++FForgets;
