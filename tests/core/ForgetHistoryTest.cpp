@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ const TForgetCase ForgetCases[] = {
     // The clock was set back after the forget: the review still comes after it.
     {"reviewed at a clock behind the forget", {{10, 9, 3}, {10, 12, 0}, {10, 10, 4}}, "4/0", "0 0"},
 };
+
+void PrintTo(const TForgetCase& forgetCase, std::ostream* out)
+{
+    *out << forgetCase.Name;
+}
 
 std::string HistoryText(const std::vector<TFsrsHistory>& histories)
 {
