@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
@@ -51,6 +52,12 @@ const char* const AliasSchema =
 const char* const ParametersSchema =
     "CREATE TABLE IF NOT EXISTS parameters (id INTEGER PRIMARY KEY CHECK (id = 1),"
     " weights TEXT NOT NULL, fitted INTEGER NOT NULL, reviews INTEGER NOT NULL)";
+
+// Kept apart like the aliases: when each card was forgotten in each direction, so that the
+// reviews after a forget start a history of their own.
+const char* const ForgetSchema =
+    "CREATE TABLE IF NOT EXISTS forget (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
+    " time INTEGER NOT NULL, PRIMARY KEY (key, reversed, time)) WITHOUT ROWID";
 
 // Each alias carried over looks its reviews up by key at every opening: without the index each
 // one walked the whole review table. Made once the record holds an alias, so that a record
@@ -104,6 +111,36 @@ bool HasTable(sqlite3* database, const std::string& name)
     return TSqliteStatement(database, sql.c_str()).Step();
 }
 
+using TCard = std::pair<TCardKey, bool>;
+// When each card was forgotten in each direction, oldest first.
+using TForgets = std::map<TCard, std::vector<std::int64_t>>;
+
+TForgets ReadForgets(sqlite3* database)
+{
+    TForgets forgets;
+    if (!HasTable(database, "forget"))
+        return forgets;
+    TSqliteStatement rows(database, "SELECT key, reversed, time FROM forget ORDER BY time");
+    while (rows.Step())
+    {
+        TCard card;
+        if (rows.Blob(0, card.first))
+            forgets[{card.first, rows.Integer(1) != 0}].push_back(rows.Integer(2));
+    }
+    return forgets;
+}
+
+// When the card was last forgotten before the review, 0 if never; a forget at the review's own
+// time came after it.
+std::int64_t ForgottenBefore(const TForgets& forgets, const TCard& card, std::int64_t review)
+{
+    const auto found = forgets.find(card);
+    if (found == forgets.end())
+        return 0;
+    const auto after = std::lower_bound(found->second.begin(), found->second.end(), review);
+    return after == found->second.begin() ? 0 : *std::prev(after);
+}
+
 struct TCardReviews
 {
     TCardKey Key{};
@@ -111,9 +148,13 @@ struct TCardReviews
     TFsrsHistory Reviews;
 };
 
-// Every usable review, grouped by card and direction in the order of each one's first review.
+// Every usable review since its card's last forget, grouped by card and direction in the order
+// of each one's first review: a forgotten card was learnt anew.
 std::vector<TCardReviews> ReadReviews(sqlite3* database)
 {
+    std::map<TCard, std::int64_t> lastForget;
+    for (const auto& [card, times] : ReadForgets(database))
+        lastForget[card] = times.back();
     TSqliteStatement rows(database, "SELECT id, key, reversed, grade, elapsed_days, duration "
                                     "FROM review ORDER BY id");
     std::map<std::pair<TCardKey, bool>, std::size_t> index;
@@ -132,6 +173,9 @@ std::vector<TCardReviews> ReadReviews(sqlite3* database)
         TCardKey key;
         std::copy(blob.begin(), blob.end(), key.begin());
         const bool reversed = rows.Integer(2) != 0;
+        const auto forgotten = lastForget.find({key, reversed});
+        if (forgotten != lastForget.end() && id <= forgotten->second)
+            continue;
         const auto [at, added] = index.try_emplace({key, reversed}, cards.size());
         if (added)
         {
@@ -324,6 +368,7 @@ void TProgressRecord::Open()
     if (version < SchemaVersion)
         CreateSchema();
     FDatabase->Execute(AliasSchema);
+    FDatabase->Execute(ForgetSchema);
 }
 
 // Keeps the file as it is under another name, with its write-ahead log, and starts afresh.
@@ -428,6 +473,7 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
     rows.Bind(1, from)
         .Bind(2, Flag(reversed.value_or(false)))
         .Bind(3, Flag(reversed.value_or(true)));
+    const TForgets forgets = ReadForgets(database->Handle());
     std::vector<TReviewRow> reviews;
     const auto held = HoldForScan(database->Handle());
     while (rows.Step())
@@ -445,6 +491,7 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
         row.Memory = {rows.Real(6), rows.Real(7)};
         row.Due = rows.Integer(8);
         row.Deck.assign(deck.begin(), deck.end());
+        row.Forgotten = ForgottenBefore(forgets, {row.Key, row.Reversed}, row.Id);
         reviews.push_back(std::move(row));
     }
     return reviews;
@@ -572,8 +619,19 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         const auto written = State(key, reversed);
         if (!written || written->Due != after.Due || written->Reps != after.Reps)
             throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
-        review.Row = {NextReviewId(*FDatabase, now),       key,          reversed,  grade, elapsed,
-                      std::max<std::int64_t>(duration, 0), after.Memory, after.Due, deck};
+        // After the card's last forget even when the clock was set back since, so that it starts
+        // the card's new history.
+        const std::int64_t forgotten = LastForget(key, reversed);
+        review.Row = {NextReviewId(*FDatabase, std::max(now, forgotten + 1)),
+                      key,
+                      reversed,
+                      grade,
+                      elapsed,
+                      std::max<std::int64_t>(duration, 0),
+                      after.Memory,
+                      after.Due,
+                      deck,
+                      forgotten};
         if (!InsertReview(*FDatabase, review.Row))
             throw ESqliteError("the review's id is taken", SQLITE_CONSTRAINT);
         transaction.Commit();
@@ -676,6 +734,11 @@ bool TProgressRecord::PassesCheck() const
 
 int TProgressRecord::Forget(std::span<const TCardKey> keys)
 {
+    return Forget(keys, QDateTime::currentMSecsSinceEpoch());
+}
+
+int TProgressRecord::Forget(std::span<const TCardKey> keys, std::int64_t now)
+{
     const char* const failure = "The program could not forget the progress.";
     std::error_code error;
     if (!std::filesystem::is_regular_file(FFileName, error))
@@ -692,6 +755,9 @@ int TProgressRecord::Forget(std::span<const TCardKey> keys)
             removed += sqlite3_changes(FDatabase->Handle());
             remove.Reset();
         }
+        // A review recorded at a later time than now (the clock was set back since) still
+        // comes before the forget.
+        InsertForgets(*FDatabase, keys, std::max(now, NextReviewId(*FDatabase, now) - 1));
         transaction.Commit();
         ++FForgets;
         return removed;
@@ -868,6 +934,31 @@ void TProgressRecord::InsertAliases(TSqliteDatabase& database, std::span<const T
     }
 }
 
+void TProgressRecord::InsertForgets(TSqliteDatabase& database, std::span<const TCardKey> keys,
+                                    std::int64_t time)
+{
+    // A sync folder's connection may reach a record this version has not opened yet.
+    database.Execute(ForgetSchema);
+    TSqliteStatement& insert =
+        database.Prepared("INSERT OR IGNORE INTO forget (key, reversed, time) VALUES (?, ?, ?)");
+    for (const TCardKey& key : SortedOnce(keys))
+        for (const bool reversed : {false, true})
+        {
+            insert.Bind(1, key).Bind(2, Flag(reversed)).Bind(3, time).Step();
+            insert.Reset();
+        }
+}
+
+std::int64_t TProgressRecord::LastForget(const TCardKey& key, bool reversed) const
+{
+    TSqliteStatement& last = FDatabase->Prepared(
+        "SELECT IFNULL(MAX(time), 0) FROM forget WHERE key = ? AND reversed = ?");
+    last.Bind(1, key).Bind(2, Flag(reversed)).Step();
+    const std::int64_t time = last.Integer(0);
+    last.Reset();
+    return time;
+}
+
 void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std::string& deck,
                                  std::int64_t now)
 {
@@ -959,6 +1050,11 @@ int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
         TSqliteStatement move(FDatabase->Handle(), "UPDATE review SET key = ? WHERE key = ?");
         move.Bind(1, alias.New).Bind(2, alias.Old).Step();
         changed += sqlite3_changes(FDatabase->Handle());
+        // The reviews' forgets go with them, or the history would join up again; one the new
+        // key holds at the same time already is kept once.
+        TSqliteStatement forgets(FDatabase->Handle(),
+                                 "UPDATE OR IGNORE forget SET key = ? WHERE key = ?");
+        forgets.Bind(1, alias.New).Bind(2, alias.Old).Step();
     }
     return changed;
 }

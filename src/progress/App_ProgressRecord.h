@@ -69,6 +69,9 @@ struct TReviewRow
     TMemoryState Memory;
     std::int64_t Due = 0;
     std::string Deck; // the deck file's path
+    // When the card was last forgotten in this direction before this review, 0 if never: a
+    // review after a forget starts the card's history over.
+    std::int64_t Forgotten = 0;
 };
 
 // The memory model's parameters as the record keeps them: one set for the whole record, with
@@ -167,9 +170,11 @@ public:
                            std::int64_t duration, const std::string& deck, const TFsrs& fsrs);
     // Takes the review back: its row goes and the card's state before it returns.
     void Undo(const TRecordedReview& review);
-    // Removes the cards' states in both directions; their reviews stay. Returns the rows
-    // removed. Raises EProgressError.
+    // Removes the cards' states in both directions; their reviews stay, and when they were
+    // forgotten is kept, so that their next reviews start a history of their own. Returns the
+    // rows removed. Raises EProgressError.
     int Forget(std::span<const TCardKey> keys);
+    int Forget(std::span<const TCardKey> keys, std::int64_t now);
 
     // The keys whose state this record has written in that direction, oldest first, so that
     // what was read before can be brought up to date.
@@ -222,6 +227,10 @@ public:
     static void RemoveReview(TSqliteDatabase& database, std::int64_t id);
     static void InsertAliases(TSqliteDatabase& database, std::span<const TCardAlias> aliases,
                               const std::string& deck, std::int64_t created);
+    // Keeps that the cards were forgotten, in both directions, at the time given; a forget
+    // kept before at that time is kept once.
+    static void InsertForgets(TSqliteDatabase& database, std::span<const TCardKey> keys,
+                              std::int64_t time);
 
     // The hour, local time, at which a learning day starts.
     static constexpr int DayStartHour = 4;
@@ -249,6 +258,8 @@ private:
     void CreateSchema();
     int CarryOver(const TCardAlias& alias, bool moveReviews);
     void Recompute(const TFsrsWeights& weights);
+    // When the card was last forgotten in that direction, 0 if never.
+    std::int64_t LastForget(const TCardKey& key, bool reversed) const;
 
     std::string FFileName;
     std::string FNotice;

@@ -176,7 +176,24 @@ void TSyncFolder::CreateTables()
 {
     TSqliteTransaction transaction(*FDatabase);
     FDatabase->Execute(Tables);
+    KeepEarlierForgets();
     transaction.Commit();
+}
+
+// Forgets merged before the record kept them itself are handed to it once, so that its fit
+// and export start those cards over too.
+void TSyncFolder::KeepEarlierForgets()
+{
+    if (Mark("forget") != 0)
+        return;
+    TSqliteStatement rows(FDatabase->Handle(), "SELECT key, time FROM sync_forget");
+    while (rows.Step())
+    {
+        TCardKey key{};
+        if (rows.Blob(0, key))
+            TProgressRecord::InsertForgets(*FDatabase, {&key, 1}, rows.Integer(1));
+    }
+    SetMark("forget", 1);
 }
 
 void TSyncFolder::TakeDeviceId(bool fresh)
@@ -411,7 +428,7 @@ int TSyncFolder::Waiting() const
 
 int TSyncFolder::Forget(TProgressRecord& record, std::span<const TCardKey> keys, std::int64_t now)
 {
-    const int removed = record.Forget(keys);
+    const int removed = record.Forget(keys, now);
     TSyncEntry entry;
     entry.Kind = TSyncKind::Forget;
     entry.Time = now;
@@ -613,6 +630,8 @@ void TSyncFolder::ApplyForget(const TSyncEntry& entry, TApplied& applied)
         applied.Cards.insert({key, false});
         applied.Cards.insert({key, true});
     }
+    // The record's own fit and export start the cards' histories over there too.
+    TProgressRecord::InsertForgets(*FDatabase, entry.Keys, entry.Time);
 }
 
 std::int64_t TSyncFolder::Mark(const char* name) const

@@ -81,6 +81,7 @@ private:
     struct TApplied;
 
     void CreateTables();
+    void KeepEarlierForgets();
     void TakeDeviceId(bool fresh);
     // Notes the entry as seen, and as to be written out when it is ours; false when it was
     // seen before.

@@ -24,6 +24,7 @@ struct TCardHistory
     std::int64_t Id = 0;
     int FirstDay = 0;
     bool Lapsed = false; // an Again on a later day, not yet passed
+    std::int64_t LastId = 0;
 };
 } // namespace
 
@@ -44,8 +45,14 @@ std::string TReviewExport::Text(std::vector<TReviewRow> reviews, const QTimeZone
         const auto [card, first] = cards.try_emplace(
             {row.Key, row.Reversed}, TCardHistory{std::int64_t(cards.size()) + 1, day});
         TCardHistory& history = card->second;
+        // Forgotten since its review before, the card was learnt anew: so the converter cuts
+        // its history there, as the program's own fit does.
+        const bool restarts = !first && row.Forgotten >= history.LastId;
+        if (restarts)
+            history = {history.Id, day};
+        history.LastId = row.Id;
         TReviewState state = Review;
-        if (first)
+        if (first || restarts)
             state = New;
         else if (day == history.FirstDay)
             state = Learning;

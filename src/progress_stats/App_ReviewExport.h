@@ -21,7 +21,9 @@ public:
     // card are two cards and no spreadsheet loses digits. review_state is 0 for a card's first
     // review, 1 for its other reviews on that learning day (from 04:00), 3 (relearning) for
     // those after an Again on a later day until the next pass, 2 otherwise; the optimizer's
-    // converter keeps a card's whole history only so. Rows with impossible values are left out.
+    // converter keeps a card's whole history only so. A card's first review after it was
+    // forgotten is 0 again, and its history starts over from there, under the same number.
+    // Rows with impossible values are left out.
     static std::string Text(std::vector<TReviewRow> reviews,
                             const QTimeZone& zone = QTimeZone::systemTimeZone());
     // Writes the text safely; false when the file could not be written.

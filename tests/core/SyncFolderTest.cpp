@@ -491,6 +491,61 @@ TEST(SyncFolderTest, ForgetAliasesAndParametersReachEveryMachine)
     EXPECT_EQ(ReviewsOf(desktop.FileName()).size(), 4u);
 }
 
+// A card forgotten on one machine starts over on every machine: its state is rebuilt from the
+// reviews after the forget, and each record's fit and export read those as a history of their own.
+TEST(SyncFolderTest, AForgottenCardStartsItsHistoryOverOnEveryMachine)
+{
+    TMachine laptop;
+    TMachine desktop;
+    laptop.Review(1, TGrade::Good, Start);
+    laptop.Review(1, TGrade::Good, Start + 2 * Day);
+    laptop.Sync->Forget(*laptop.Record, std::vector{Key(1)}, Start + 3 * Day);
+    desktop.Review(1, TGrade::Again, Start + 3 * Day + Hour);
+    desktop.Review(1, TGrade::Good, Start + 5 * Day);
+    Copy(laptop, desktop);
+    Copy(desktop, laptop);
+    desktop.Merge();
+    laptop.Merge();
+    EXPECT_EQ(Cards(desktop.FileName()), Cards(laptop.FileName()));
+    ASSERT_TRUE(desktop.Record->State(Key(1), false));
+    EXPECT_EQ(desktop.Record->State(Key(1), false)->Reps, 2);
+    for (const TMachine* machine : {&laptop, &desktop})
+    {
+        InZone(machine->Zone.c_str(),
+               [&]
+               {
+                   const auto histories = machine->Record->Histories();
+                   ASSERT_EQ(histories.size(), 1u);
+                   ASSERT_EQ(histories[0].size(), 2u);
+                   EXPECT_EQ(histories[0][0].Grade, 1);
+                   EXPECT_EQ(histories[0][1].Day, 2);
+               });
+        const auto reviews = machine->Record->Reviews(std::vector{Key(1)}, false);
+        ASSERT_EQ(reviews.size(), 4u);
+        EXPECT_EQ(reviews[1].Forgotten, 0);
+        EXPECT_EQ(reviews[2].Forgotten, Start + 3 * Day);
+    }
+}
+
+// Forgets merged by a version whose record did not keep them are handed to the record once.
+TEST(SyncFolderTest, ForgetsMergedBeforeAreKeptInTheRecord)
+{
+    TMachine desktop;
+    desktop.Close();
+    {
+        TSqliteDatabase database(desktop.FileName());
+        database.Execute(
+            "DROP TABLE forget; DELETE FROM sync_mark WHERE CAST(name AS TEXT) = 'forget'");
+        TSqliteStatement(database.Handle(), "INSERT INTO sync_forget (key, time) VALUES (?, ?)")
+            .Bind(1, Key(1))
+            .Bind(2, Start)
+            .Step();
+    }
+    desktop.Open();
+    TSqliteDatabase database(desktop.FileName());
+    EXPECT_EQ(database.QueryInteger("SELECT COUNT(*) FROM forget WHERE time = 1780000000000"), 2);
+}
+
 // Two copies of the program on one machine share the record and its log: each entry is
 // written once and none is cut by the other's.
 TEST(SyncFolderTest, TwoCopiesOnOneMachineWriteEachEntryOnce)

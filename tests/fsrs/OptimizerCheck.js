@@ -2,9 +2,9 @@
 // (FSRS-6 defaults, target recall 0.9, fuzz, Again retried the same day), writes their record,
 // and fits parameters to it with the whole program (orvanta --optimize) and with the reference's
 // computeParameters. The record's review export must reach the reference's converter whole, and
-// both fits are evaluated by the reference's own evaluate on the items it converted. A small
-// hand-made learner whose cards lapse and are relearned checks that both read such a history
-// alike.
+// both fits are evaluated by the reference's own evaluate on the items it converted. Small
+// hand-made learners whose cards lapse and are relearned, or are forgotten and learnt anew,
+// check that both read such histories alike.
 // Usage: node OptimizerCheck.js <orvanta> <record writer> <folder where the packages are installed>
 // Run with TZ=UTC: the record's learning days and the converter's must be the same days.
 'use strict';
@@ -78,20 +78,26 @@ function simulate(cards, days, seed) {
     return reviews;
 }
 
-// One item per review on a later day than the card's first, in time order.
+// One item per review on a later day than the card's first, in time order. A forget (grade 0)
+// starts the card's history over, and its items so far go: a card is read from its last start.
 function items(reviews) {
     const histories = new Map();
-    const result = [];
+    let result = [];
     for (const [card, day, grade] of reviews) {
+        if (grade === 0) {
+            histories.delete(card);
+            result = result.filter((item) => item.card !== card);
+            continue;
+        }
         const history = histories.get(card) || [];
         histories.set(card, history);
         const last = history.length ? history[history.length - 1] : null;
         const delta = last ? day - last.day : 0;
         history.push({ day, grade, delta });
         if (delta > 0)
-            result.push(new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))));
+            result.push({ card, item: new binding.FSRSBindingItem(history.map((r) => new binding.FSRSBindingReview(r.grade, r.delta))) });
     }
-    return result;
+    return result.map((entry) => entry.item);
 }
 
 function run(command, args, input) {
@@ -162,14 +168,33 @@ function relearned() {
     return reviews.sort((a, b) => a[1] - b[1]);
 }
 
+// Cards forgotten (Forget This Deck) weeks after their first review and learnt anew, on the
+// day of the forget (some reviewed earlier that day) or later, among cards never forgotten.
+function forgotten() {
+    const reviews = [];
+    for (let card = 0; card < 200; card++) {
+        const first = 1 + (card % 3);
+        const days = [[0, 3], [0, [3, 1][card % 2]], [first, 3], [first + 4 + (card % 5), card % 4 === 0 ? 1 : 3]];
+        const forget = first + 10 + (card % 4);
+        if (card % 6 === 0) days.push([forget, 3]);
+        if (card % 2 === 0) days.push([forget, 0]);
+        const again = forget + (card % 3);
+        days.push([again, [3, 1, 4][card % 3]], [again, 3], [again + 2 + (card % 5), 3],
+            [again + 9 + (card % 7), card % 5 === 0 ? 1 : 3]);
+        reviews.push(...days.map(([day, grade]) => [card, day, grade]));
+    }
+    // Stable: a card's reviews and forget of one day keep their order.
+    return reviews.sort((a, b) => a[1] - b[1]);
+}
+
 // The converter keeps a card's whole history across a lapse: one item per review on a later
-// day, with every review before it. Our fit reads the record the same way when it ends where
-// the reference's does.
-async function checkRelearning(temp) {
-    const fit = await fitBoth(relearned(), 'relearned', temp);
+// day, with every review before it; and it cuts a forgotten card's history where the export
+// starts it over. Our fit reads the record the same way when it ends where the reference's does.
+async function checkAlike(reviews, name, what, temp) {
+    const fit = await fitBoth(reviews, name, temp);
     const pass = fit.whole && fit.apart <= PARAMETER_MARGIN;
-    console.log(`Cards relearned after a lapse, ${fit.set.length} items: ` +
-        `${fit.whole ? 'whole histories' : 'the converter cut histories'}, ` +
+    console.log(`${what}, ${fit.set.length} items: ` +
+        `${fit.whole ? 'the histories expected' : 'the converter read other histories'}, ` +
         `parameters at most ${fit.apart.toFixed(5)} apart${pass ? '' : ': FAILED'}`);
     if (!pass) console.log(`  ours ${fit.weights.join(',')}\n  reference ${fit.theirs.join(',')}`);
     return pass;
@@ -185,7 +210,8 @@ if (require.main === module) (async () => {
         // batches in the same order, so they should end at nearly the same parameters.
         for (const [cards, days, seed] of [[2000, 365, 1], [2000, 730, 2], [8000, 365, 3], [8000, 730, 4]])
             if (!(await check(cards, days, seed, temp))) failed++;
-        if (!(await checkRelearning(temp))) failed++;
+        if (!(await checkAlike(relearned(), 'relearned', 'Cards relearned after a lapse', temp))) failed++;
+        if (!(await checkAlike(forgotten(), 'forgotten', 'Cards forgotten and learnt anew', temp))) failed++;
     } finally {
         fs.rmSync(temp, { recursive: true, force: true });
     }

@@ -1,7 +1,7 @@
 // Writes a learner's record from simulated reviews, and the record's review export, for the
 // optimizer's comparison with the reference and its benchmark. Reads one review a line, in
-// time order: the card, the learning day (0 is 1 March 2025) and the grade. Every card is
-// reviewed in one direction, at noon.
+// time order: the card, the learning day (0 is 1 March 2025) and the grade, or 0 for Forget This
+// Deck holding the card. Every card is reviewed in one direction, at noon.
 // Usage: orvanta_review_record RECORD [EXPORT] < reviews
 #include "App_ProgressReader.h"
 #include "App_ProgressRecord.h"
@@ -48,12 +48,19 @@ void Write(TSqliteDatabase& database, std::int64_t start)
     const std::span deckBytes(reinterpret_cast<const unsigned char*>(deck.data()), deck.size());
     while (std::cin >> card >> day >> grade)
     {
+        id = std::max(id + 1, start + day * DayMs);
+        if (grade == 0)
+        {
+            const TCardKey key = KeyOf(card);
+            TProgressRecord::InsertForgets(database, {&key, 1}, id);
+            cards.erase(card);
+            continue;
+        }
         const auto [at, first] = cards.try_emplace(card);
         TCard& c = at->second;
         const int elapsed = first ? 0 : day - c.Day;
         c.State.Memory =
             first ? fsrs.First(TGrade(grade)) : fsrs.Next(c.State.Memory, elapsed, TGrade(grade));
-        id = std::max(id + 1, start + day * DayMs);
         c.Day = day;
         c.State.LastReview = id;
         c.State.Due = id + fsrs.Interval(c.State.Memory.Stability) * DayMs;
