@@ -236,7 +236,7 @@ int TDeckSession::Forget(std::span<const TCardKey> keys)
     TProgressRecord* record = FProgress->GetRecord();
     if (FSync && record == FSyncRecord)
         return FSync->Forget(*record, keys, FProgress->Now());
-    return record->Forget(keys);
+    return record->Forget(keys, FProgress->Now());
 }
 
 std::vector<TSyncMachine> TDeckSession::SyncMachines() const

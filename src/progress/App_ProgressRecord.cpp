@@ -732,11 +732,6 @@ bool TProgressRecord::PassesCheck() const
     }
 }
 
-int TProgressRecord::Forget(std::span<const TCardKey> keys)
-{
-    return Forget(keys, QDateTime::currentMSecsSinceEpoch());
-}
-
 int TProgressRecord::Forget(std::span<const TCardKey> keys, std::int64_t now)
 {
     const char* const failure = "The program could not forget the progress.";

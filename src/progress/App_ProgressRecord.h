@@ -173,7 +173,6 @@ public:
     // Removes the cards' states in both directions; their reviews stay, and when they were
     // forgotten is kept, so that their next reviews start a history of their own. Returns the
     // rows removed. Raises EProgressError.
-    int Forget(std::span<const TCardKey> keys);
     int Forget(std::span<const TCardKey> keys, std::int64_t now);
 
     // The keys whose state this record has written in that direction, oldest first, so that

@@ -178,7 +178,7 @@ TEST_F(TRecordFixture, ReviewsByDirectionAndTimeOutliveForgetting)
     EXPECT_EQ(directions(true, 0), "1r ");
     EXPECT_EQ(directions(false, now + Day), "2f ");
     const std::int64_t changes = record.Changes();
-    EXPECT_EQ(record.Forget(keys), 3);
+    EXPECT_EQ(record.Forget(keys, now + 2 * Day), 3);
     EXPECT_NE(record.Changes(), changes);
     EXPECT_FALSE(record.State(Key(1), false));
     EXPECT_FALSE(record.State(Key(1), true));
@@ -186,7 +186,7 @@ TEST_F(TRecordFixture, ReviewsByDirectionAndTimeOutliveForgetting)
     EXPECT_TRUE(record.State(Key(3), false));
     EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
     std::filesystem::remove(FileName);
-    EXPECT_EQ(ErrorMessageOf<EProgressError>([&] { record.Forget(keys); }),
+    EXPECT_EQ(ErrorMessageOf<EProgressError>([&] { record.Forget(keys, now + 2 * Day); }),
               "The program could not forget the progress.\n" + FileName + ": The file is missing.");
 }
 
