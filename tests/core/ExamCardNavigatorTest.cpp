@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,15 +159,21 @@ TEST_P(ExamCardNavigatorGone, LeaveTheOrderAndHistoryAndEveryStepCanBeUndone)
     TNavigated navigated(test.Count);
     navigated.Play("Start");
     navigated.Play(test.Moves);
-    const std::string gone = std::string(" ") + test.Gone + " ";
+    std::istringstream goneText(test.Gone);
+    const std::set<std::string> gone{std::istream_iterator<std::string>(goneText), {}};
     std::string expected;
     for (int i = 0; i < navigated.Cards.Count(); ++i)
     {
         TExamCard* card = navigated.Cards.Items(i);
-        if (gone.find(" " + Question(card) + " ") != std::string::npos)
+        if (gone.count(Question(card)) != 0)
             card->DeckIndex = -1;
         else
-            expected += (expected.empty() ? "" : " ") + Question(card);
+        {
+            // Appended in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
+            if (!expected.empty())
+                expected += ' ';
+            expected += Question(card);
+        }
     }
     const std::string log = navigated.Log;
     navigated.Navigator.RemoveGoneCards();

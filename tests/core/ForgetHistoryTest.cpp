@@ -72,8 +72,14 @@ std::string HistoryText(const std::vector<TFsrsHistory>& histories)
     std::string text;
     for (const TFsrsHistory& history : histories)
         for (const TFsrsReview& review : history)
-            text += (text.empty() ? "" : " ") + std::to_string(review.Grade) + "/" +
-                    std::to_string(review.Day);
+        {
+            // Appended in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
+            if (!text.empty())
+                text += ' ';
+            text.append(std::to_string(review.Grade))
+                .append("/")
+                .append(std::to_string(review.Day));
+        }
     return text;
 }
 
