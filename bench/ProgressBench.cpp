@@ -112,7 +112,7 @@ double StartExam(const TNimbaDeck& deck, TDeckProgress& progress, TPreparedExamC
     auto cards = prepared.Take(deck.Cards(), false);
     auto exam = cards ? std::make_unique<TExam>(std::move(cards), TExamRules::Defaults())
                       : std::make_unique<TExam>(deck.Cards(), TExamRules::Defaults());
-    const auto recorder = progress.Watch(*exam, false, 90);
+    const auto recorder = progress.Watch(*exam, TCardDirection::Forward, 90);
     exam->Start();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -153,7 +153,8 @@ void BM_LeaveACard(benchmark::State& state)
         for (auto& byte : key)
             byte = static_cast<unsigned char>(random());
         const auto start = std::chrono::steady_clock::now();
-        record.Review(key, false, TGrade::Good, now += 1000, 2500, "/decks/Million.txt", fsrs);
+        record.Review(key, TCardDirection::Forward, TGrade::Good, now += 1000, 2500,
+                      "/decks/Million.txt", fsrs);
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -104,8 +104,8 @@ void BM_ProgressFigures(benchmark::State& state)
     const TFsrs fsrs;
     for (auto _ : state)
     {
-        const TProgressStatistics figures =
-            TProgressReader(record).Statistics(generated.Keys(), false, Now, fsrs);
+        const TProgressStatistics figures = TProgressReader(record).Statistics(
+            generated.Keys(), TCardDirection::Forward, Now, fsrs);
         benchmark::DoNotOptimize(figures.Counts().Cards);
     }
 }
@@ -117,9 +117,9 @@ void BM_ProgressFiguresFromRows(benchmark::State& state)
     input.DeckKeys = generated.Keys();
     std::mt19937_64 random(1);
     for (const TCardKey& key : input.DeckKeys)
-        input.States.push_back(
-            TCardStateRow{key, false, 1 + static_cast<double>(random() % 4000) / 10, 5, Now - Day,
-                          Now + static_cast<std::int64_t>(random() % 60) * Day, 3, 1});
+        input.States.push_back(TCardStateRow{
+            key, TCardDirection::Forward, 1 + static_cast<double>(random() % 4000) / 10, 5,
+            Now - Day, Now + static_cast<std::int64_t>(random() % 60) * Day, 3, 1});
     input.Now = Now;
     const TFsrs fsrs;
     input.Recall = [&fsrs](const TCardStateRow& row, double elapsedDays) {

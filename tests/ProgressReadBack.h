@@ -27,22 +27,22 @@ inline std::string ProgressReadBackFault(std::string_view bytes)
     try
     {
         TProgressRecord record(fileName);
-        for (const bool reversed : {false, true})
+        for (const TCardDirection direction : CardDirections)
         {
-            for (const auto& state : record.CardStates(keys, reversed))
+            for (const auto& state : record.CardStates(keys, direction))
                 if (state && !TProgressRecord::IsUsable(*state))
                     return "an impossible state is read as a card's";
-            record.Counts(keys, reversed, 1700000000000);
-            TProgressRecord::DueTimes(fileName, reversed);
-            record.Reviews(keys, reversed);
+            record.Counts(keys, direction, 1700000000000);
+            TProgressRecord::DueTimes(fileName, direction);
+            record.Reviews(keys, direction);
         }
-        const TRecordedReview review =
-            record.Review(keys[1], false, TGrade::Good, 1700000000000, 1000, "deck", TFsrs());
-        const auto after = record.State(keys[1], false);
+        const TRecordedReview review = record.Review(keys[1], TCardDirection::Forward, TGrade::Good,
+                                                     1700000000000, 1000, "deck", TFsrs());
+        const auto after = record.State(keys[1], TCardDirection::Forward);
         if (!after || after->Due != review.After.Due || after->Reps != review.After.Reps)
             return "the review does not read back as the card's state";
         record.Undo(review);
-        const auto undone = record.State(keys[1], false);
+        const auto undone = record.State(keys[1], TCardDirection::Forward);
         if (undone.has_value() != review.Before.has_value() ||
             (undone && undone->Reps != review.Before->Reps))
             return "the review taken back does not give the state before it";

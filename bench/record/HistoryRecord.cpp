@@ -58,7 +58,8 @@ public:
         }
         // The states kept in place: a row rewritten at the same size stays on its page.
         for (std::size_t card = 0; card < FCards.size(); ++card)
-            TProgressRecord::WriteState(FDatabase, FKeys[card], false, FCards[card].State);
+            TProgressRecord::WriteState(FDatabase, FKeys[card], TCardDirection::Forward,
+                                        FCards[card].State);
         return FReviews;
     }
 
@@ -87,7 +88,8 @@ private:
             TProgressRecord::InsertAliases(FDatabase, {&alias, 1}, FRow.Deck,
                                            FFirst + (day + 1) * Day - Hour);
             if (FCards[card].State.Reps > 0)
-                TProgressRecord::WriteState(FDatabase, alias.Old, false, FCards[card].State);
+                TProgressRecord::WriteState(FDatabase, alias.Old, TCardDirection::Forward,
+                                            FCards[card].State);
         }
     }
 
@@ -121,7 +123,7 @@ private:
         TProgressRecord::InsertReview(FDatabase, FRow);
         ++FReviews;
         if (first)
-            TProgressRecord::WriteState(FDatabase, FRow.Key, false, state);
+            TProgressRecord::WriteState(FDatabase, FRow.Key, TCardDirection::Forward, state);
         history.LastDay = day;
         if (day + interval < FDays)
             FByDay[static_cast<std::size_t>(day + interval)].push_back(card);

@@ -31,7 +31,8 @@ void TimeOpening(benchmark::State& state, const std::string& deck, const std::st
             if (kept && !kept->Aliases().empty())
                 kept->ResolveAliases(*progress->Keys());
             TProgressCounts counts;
-            progress->CountLater(false, [&counts](const TProgressCounts& made) { counts = made; });
+            progress->CountLater(TCardDirection::Forward,
+                                 [&counts](const TProgressCounts& made) { counts = made; });
             if (untilCounted)
                 progress->Settle();
             benchmark::DoNotOptimize(counts);
@@ -50,7 +51,7 @@ void TimeDueOnly(benchmark::State& state, const std::string& deck, const std::st
     opened.LoadFromFile(deck);
     TDeckProgress progress(record, [now] { return now; });
     progress.SetDeck(&opened);
-    progress.CountLater(false, [](const TProgressCounts&) {});
+    progress.CountLater(TCardDirection::Forward, [](const TProgressCounts&) {});
     progress.Settle();
     TSqliteDatabase other(record);
     for (auto _ : state)
@@ -62,7 +63,7 @@ void TimeDueOnly(benchmark::State& state, const std::string& deck, const std::st
                           "DELETE FROM review WHERE id = 0");
             state.ResumeTiming();
         }
-        const TDueCards due = progress.DueCards(false, 20);
+        const TDueCards due = progress.DueCards(TCardDirection::Forward, 20);
         std::vector<int> selection = due.Due;
         selection.insert(selection.end(), due.New.begin(), due.New.end());
         TExam exam(opened.Cards(), TExamRules::Defaults(), selection);

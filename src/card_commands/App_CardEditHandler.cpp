@@ -361,7 +361,7 @@ TCardFiguresSource TCardEditHandler::Figures()
         if (!record || !progress.IsKept())
             return figures;
         if (!FStates)
-            FStates = record->CardStates(*progress.Keys(), FFiles.GetExamRules().Reverse);
+            FStates = record->CardStates(*progress.Keys(), FFiles.ExamSession().Direction());
         const std::optional<TCardState>& state = (*FStates)[std::size_t(position)];
         if (!state)
             return figures;

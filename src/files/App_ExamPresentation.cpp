@@ -58,8 +58,7 @@ void TExamPresentation::ShowNothingDue(const TNewCardsToday& today)
 {
     TDeckProgress& progress = FDeck.Progress();
     FView.ClearMessages();
-    FView.AddMessage(
-        NothingDueText(progress.NextDue(FExams.GetRules().Reverse), progress.Now(), today));
+    FView.AddMessage(NothingDueText(progress.NextDue(FExams.Direction()), progress.Now(), today));
 }
 
 // Only exams of what is due are held to the day's new cards; the line is made once the due
@@ -67,8 +66,8 @@ void TExamPresentation::ShowNothingDue(const TNewCardsToday& today)
 void TExamPresentation::ShowNewCardsLeft()
 {
     if (FExams.IsDueOnly())
-        FView.AddMessage(NewCardsLine(FDeck.Progress().NewCardsToday(
-            FExams.GetRules().Reverse, FExams.GetOptions().NewCards)));
+        FView.AddMessage(NewCardsLine(
+            FDeck.Progress().NewCardsToday(FExams.Direction(), FExams.GetOptions().NewCards)));
 }
 
 std::string TExamPresentation::GradeLabel(int grade) const
@@ -119,7 +118,7 @@ void TExamPresentation::ShowExamResult()
 // A large deck's counts follow when counted: the rest of the text does not wait for them.
 void TExamPresentation::ShowCounts()
 {
-    FDeck.Progress().CountLater(FExams.GetRules().Reverse,
+    FDeck.Progress().CountLater(FExams.Direction(),
                                 [this](const TProgressCounts& counts)
                                 {
                                     if (FExams.IsRunning())

@@ -119,13 +119,12 @@ void TExamSession::Start()
         Run(nullptr);
         return;
     }
-    const TDueCards cards = FDeck.Progress().DueCards(FRules.Reverse, FOptions.NewCards);
+    const TDueCards cards = FDeck.Progress().DueCards(Direction(), FOptions.NewCards);
     std::vector<int> selection = cards.Due;
     selection.insert(selection.end(), cards.New.begin(), cards.New.end());
     if (selection.empty())
     {
-        const TNewCardsToday today =
-            FDeck.Progress().NewCardsToday(FRules.Reverse, FOptions.NewCards);
+        const TNewCardsToday today = FDeck.Progress().NewCardsToday(Direction(), FOptions.NewCards);
         FFrontEnd.ShowNothingDue(today);
         OfferMoreNewCards(today);
     }
@@ -137,7 +136,7 @@ void TExamSession::OfferMoreNewCards(const TNewCardsToday& today)
 {
     if (today.Left > 0)
         return;
-    const std::vector<int> more = FDeck.Progress().MoreNewCards(FRules.Reverse).New;
+    const std::vector<int> more = FDeck.Progress().MoreNewCards(Direction()).New;
     if (more.empty() || !Desktop().Confirm(MoreNewCardsText(static_cast<int>(more.size()))))
         return;
     Run(&more);
@@ -165,7 +164,7 @@ void TExamSession::Run(const std::vector<int>* selection)
     FExam.reset();
     FRecorder.reset();
     std::unique_ptr<TExam> exam = Build(selection);
-    FRecorder = FDeck.Progress().Watch(*exam, FRules.Reverse, FOptions.TargetRecall);
+    FRecorder = FDeck.Progress().Watch(*exam, Direction(), FOptions.TargetRecall);
     FGradeEach = FOptions.GradeEach;
     exam->Subscribe(*this);
     FFrontEnd.Listen(*exam);

@@ -29,6 +29,8 @@ public:
     static std::vector<TSetting> ProgressSettings(TProgressOptions& options);
 
     const TExamRules& GetRules() const { return FRules; }
+    // The way the rules ask the cards, as the record keeps their progress.
+    TCardDirection Direction() const { return DirectionOf(FRules.Reverse); }
     void SetRules(const TExamRules& rules) { FRules = rules; }
     const TAskOptions& GetAsk() const { return FAsk; }
     // From the next exam on.

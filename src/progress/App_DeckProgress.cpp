@@ -58,13 +58,13 @@ bool TDeckProgress::IsKept() const
     return FRecording && FRecord && FKeys.valid();
 }
 
-TProgressCounts TDeckProgress::Counts(bool reversed) const
+TProgressCounts TDeckProgress::Counts(TCardDirection direction) const
 {
     if (!IsKept())
         return {};
     try
     {
-        return Table(reversed).Counts(TProgressRecord::NextDayStart(FClock()));
+        return Table(direction).Counts(TProgressRecord::NextDayStart(FClock()));
     }
     catch (const EError&)
     {
@@ -73,14 +73,15 @@ TProgressCounts TDeckProgress::Counts(bool reversed) const
     }
 }
 
-void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgressCounts&)> done)
+void TDeckProgress::CountLater(TCardDirection direction,
+                               std::function<void(const TProgressCounts&)> done)
 {
     DropCount();
     std::optional<TTableRead> marked;
     try
     {
-        if (IsKept() && FCardCount >= CountAtOnceBelow && !IsTableFresh(reversed))
-            marked = Marked(reversed);
+        if (IsKept() && FCardCount >= CountAtOnceBelow && !IsTableFresh(direction))
+            marked = Marked(direction);
     }
     catch (const EError&)
     {
@@ -88,17 +89,17 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
     }
     if (!marked)
     {
-        done(Counts(reversed));
+        done(Counts(direction));
         return;
     }
     FCounted = std::move(done);
-    FCountingReversed = reversed;
+    FCountingDirection = direction;
     // A connection of its own: the record's own one stays free for the reviews meanwhile. What
     // the record had written is taken first, so that whatever is written during the read is
     // read again.
     FCounting = std::async(
         std::launch::async,
-        [keys = FKeys, fileName = FRecord->GetFileName(), reversed, read = std::move(*marked),
+        [keys = FKeys, fileName = FRecord->GetFileName(), direction, read = std::move(*marked),
          receiver = FReceiver.get(), generation = FGeneration,
          this]() mutable -> std::optional<TTableRead>
         {
@@ -108,8 +109,8 @@ void TDeckProgress::CountLater(bool reversed, std::function<void(const TProgress
                 // The record is read while the keys are still being made and sorted.
                 auto order = std::async(std::launch::async,
                                         [&keys] { return TProgressRecord::KeyOrder(*keys.get()); });
-                const auto times = TProgressRecord::DueTimes(fileName, reversed);
-                read.Table = TProgressRecord::DueTable(order.get(), reversed, times);
+                const auto times = TProgressRecord::DueTimes(fileName, direction);
+                read.Table = TProgressRecord::DueTable(order.get(), direction, times);
                 made = std::move(read);
             }
             catch (const EError&)
@@ -144,7 +145,7 @@ void TDeckProgress::Deliver(int generation)
     FCounting = {};
     const auto done = std::move(FCounted);
     FCounted = nullptr;
-    done(read ? Counts(FCountingReversed) : TProgressCounts{});
+    done(read ? Counts(FCountingDirection) : TProgressCounts{});
 }
 
 bool TDeckProgress::Adopt(std::optional<TTableRead> read)
@@ -156,24 +157,24 @@ bool TDeckProgress::Adopt(std::optional<TTableRead> read)
 }
 
 // A table being read is waited for, not read again; the exam that follows drops the counts.
-TDueCards TDeckProgress::DueCards(bool reversed, int newCardsPerDay)
+TDueCards TDeckProgress::DueCards(TCardDirection direction, int newCardsPerDay)
 {
-    const TNewCardsToday today = NewCardsToday(reversed, newCardsPerDay);
+    const TNewCardsToday today = NewCardsToday(direction, newCardsPerDay);
     if (!IsKept())
         return {};
-    return Table(reversed).DueCards(TProgressRecord::NextDayStart(FClock()), today.Left);
+    return Table(direction).DueCards(TProgressRecord::NextDayStart(FClock()), today.Left);
 }
 
-TDueCards TDeckProgress::MoreNewCards(bool reversed, int count)
+TDueCards TDeckProgress::MoreNewCards(TCardDirection direction, int count)
 {
     DropCount();
     if (!IsKept())
         return {};
     // Nothing is due before the epoch: only the cards without a record are taken.
-    return {{}, Table(reversed).DueCards(-1, count).New};
+    return {{}, Table(direction).DueCards(-1, count).New};
 }
 
-TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
+TNewCardsToday TDeckProgress::NewCardsToday(TCardDirection direction, int perDay)
 {
     DropCount();
     TNewCardsToday today{std::max(perDay, 0), 0, std::max(perDay, 0), std::max(perDay, 0)};
@@ -182,8 +183,8 @@ TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
     try
     {
         const std::int64_t now = FClock();
-        const TDueTable& table = Table(reversed);
-        today.Introduced = IntroducedToday(reversed, now);
+        const TDueTable& table = Table(direction);
+        today.Introduced = IntroducedToday(direction, now);
         today.Left = std::max(0, today.PerDay - today.Introduced);
         const int unseen = table.Counts(TProgressRecord::NextDayStart(now)).New;
         today.Tomorrow = std::min(today.PerDay, std::max(0, unseen - today.Left));
@@ -195,43 +196,43 @@ TNewCardsToday TDeckProgress::NewCardsToday(bool reversed, int perDay)
     return today;
 }
 
-int TDeckProgress::IntroducedToday(bool reversed, std::int64_t now) const
+int TDeckProgress::IntroducedToday(TCardDirection direction, std::int64_t now) const
 {
-    TIntroduced read{reversed, TProgressRecord::DayStart(now), FRecord->Changes(),
-                     FRecord->Written(reversed).size(), 0};
+    TIntroduced read{direction, TProgressRecord::DayStart(now), FRecord->Changes(),
+                     FRecord->Written(direction).size(), 0};
     if (!FIntroduced || !FIntroduced->IsSameRead(read))
     {
-        read.Count = WrittenTable(reversed).CountHeld(
-            *Keys(), FRecord->FirstReviewedSince(reversed, read.Since));
+        read.Count = WrittenTable(direction).CountHeld(
+            *Keys(), FRecord->FirstReviewedSince(direction, read.Since));
         FIntroduced = read;
     }
-    return FIntroduced->Count + IntroducedWhileWaiting(reversed, read.Since);
+    return FIntroduced->Count + IntroducedWhileWaiting(direction, read.Since);
 }
 
-std::optional<std::int64_t> TDeckProgress::NextDue(bool reversed)
+std::optional<std::int64_t> TDeckProgress::NextDue(TCardDirection direction)
 {
     DropCount();
     if (!IsKept())
         return std::nullopt;
-    return Table(reversed).NextDue();
+    return Table(direction).NextDue();
 }
 
-TDeckProgress::TTableRead TDeckProgress::Marked(bool reversed) const
+TDeckProgress::TTableRead TDeckProgress::Marked(TCardDirection direction) const
 {
-    return {TDueTable(reversed, {}, {}), FRecord->Changes(), FRecord->Written(reversed).size()};
+    return {TDueTable(direction, {}, {}), FRecord->Changes(), FRecord->Written(direction).size()};
 }
 
-bool TDeckProgress::IsTableFresh(bool reversed) const
+bool TDeckProgress::IsTableFresh(TCardDirection direction) const
 {
-    return FTable && FTable->Table.IsReversed() == reversed &&
+    return FTable && FTable->Table.GetDirection() == direction &&
            FTable->Changes == FRecord->Changes();
 }
 
-const TDueTable& TDeckProgress::Table(bool reversed) const
+const TDueTable& TDeckProgress::Table(TCardDirection direction) const
 {
-    const TDueTable& written = WrittenTable(reversed);
+    const TDueTable& written = WrittenTable(direction);
     const std::vector<TPendingReview> waiting =
-        FQueue ? FQueue->WaitingReviews(reversed) : std::vector<TPendingReview>();
+        FQueue ? FQueue->WaitingReviews(direction) : std::vector<TPendingReview>();
     if (waiting.empty())
         return written;
     FWithWaiting = written;
@@ -240,13 +241,13 @@ const TDueTable& TDeckProgress::Table(bool reversed) const
     return *FWithWaiting;
 }
 
-int TDeckProgress::IntroducedWhileWaiting(bool reversed, std::int64_t since) const
+int TDeckProgress::IntroducedWhileWaiting(TCardDirection direction, std::int64_t since) const
 {
     if (!FQueue)
         return 0;
-    const TDueTable& written = WrittenTable(reversed);
+    const TDueTable& written = WrittenTable(direction);
     std::set<TCardKey> introduced;
-    for (const TPendingReview& review : FQueue->WaitingReviews(reversed))
+    for (const TPendingReview& review : FQueue->WaitingReviews(direction))
     {
         if (review.Time >= since && written.Due(*Keys(), review.Key) == TDueTable::NoRecord)
             introduced.insert(review.Key);
@@ -254,19 +255,19 @@ int TDeckProgress::IntroducedWhileWaiting(bool reversed, std::int64_t since) con
     return static_cast<int>(introduced.size());
 }
 
-const TDueTable& TDeckProgress::WrittenTable(bool reversed) const
+const TDueTable& TDeckProgress::WrittenTable(TCardDirection direction) const
 {
-    if (!IsTableFresh(reversed))
+    if (!IsTableFresh(direction))
     {
         const std::vector<TOrderedKey> order = KeyOrder();
-        FTable = Marked(reversed);
-        FTable->Table = TProgressRecord::DueTable(order, reversed, FRecord->DueTimes(reversed));
+        FTable = Marked(direction);
+        FTable->Table = TProgressRecord::DueTable(order, direction, FRecord->DueTimes(direction));
     }
-    const std::vector<TCardKey>& written = FRecord->Written(reversed);
+    const std::vector<TCardKey>& written = FRecord->Written(direction);
     for (; FTable->Written < written.size(); ++FTable->Written)
     {
         const TCardKey& key = written[FTable->Written];
-        const auto state = FRecord->State(key, reversed);
+        const auto state = FRecord->State(key, direction);
         FTable->Table.Set(*Keys(), key, state ? state->Due : TDueTable::NoRecord);
     }
     return FTable->Table;
@@ -284,12 +285,12 @@ std::vector<TOrderedKey> TDeckProgress::KeyOrder() const
     return order;
 }
 
-std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, bool reversed,
+std::unique_ptr<TProgressRecorder> TDeckProgress::Watch(TExam& exam, TCardDirection direction,
                                                         int targetRecall)
 {
     const TFsrs fsrs(targetRecall / 100.0, IsKept() ? FRecord->Weights() : TFsrs::DefaultWeights);
     auto recorder = std::make_unique<TProgressRecorder>(IsKept() ? FQueue : nullptr, FKeys,
-                                                        FDeckFileName, reversed, fsrs, FClock);
+                                                        FDeckFileName, direction, fsrs, FClock);
     recorder->Watch(exam);
     return recorder;
 }

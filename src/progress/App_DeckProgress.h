@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 #include "App_DueTable.h"
 #include "App_ProgressRecord.h"
@@ -54,11 +55,11 @@ public:
     // The record is switched on and has not failed.
     bool CanKeep() const { return FRecording && !FOpenFailed; }
 
-    TProgressCounts Counts(bool reversed) const;
+    TProgressCounts Counts(TCardDirection direction) const;
     // Hands the counts to done on this thread: at once for a small deck or one whose table is
     // at hand, else when counted in the background. Dropped when the deck changes or other
     // counts are asked for first.
-    void CountLater(bool reversed, std::function<void(const TProgressCounts&)> done);
+    void CountLater(TCardDirection direction, std::function<void(const TProgressCounts&)> done);
     // Forgets counts under way, keeping the table they are made from; done is not called.
     void DropCount();
     // Waits for counts under way and hands them over now.
@@ -66,15 +67,16 @@ public:
     // Decks with fewer cards are counted at once.
     int CountAtOnceBelow = 20000;
     // Those due by the end of today, then the new cards the day has left of perDay.
-    TDueCards DueCards(bool reversed, int newCardsPerDay);
-    TNewCardsToday NewCardsToday(bool reversed, int perDay);
+    TDueCards DueCards(TCardDirection direction, int newCardsPerDay);
+    TNewCardsToday NewCardsToday(TCardDirection direction, int perDay);
     // The next cards without a record beyond the day's limit, when the learner asks for more.
     static constexpr int MoreNewCardsCount = 10;
-    TDueCards MoreNewCards(bool reversed, int count = MoreNewCardsCount);
+    TDueCards MoreNewCards(TCardDirection direction, int count = MoreNewCardsCount);
     // When the first of the deck's recorded cards falls due; none without any.
-    std::optional<std::int64_t> NextDue(bool reversed);
+    std::optional<std::int64_t> NextDue(TCardDirection direction);
     // Records the exam's reviews while the record is kept, and counts its result either way.
-    std::unique_ptr<TProgressRecorder> Watch(TExam& exam, bool reversed, int targetRecall);
+    std::unique_ptr<TProgressRecorder> Watch(TExam& exam, TCardDirection direction,
+                                             int targetRecall);
     // Hands the deck's keys as they now are to a recorder watching since before an edit.
     void FollowKeys(TProgressRecorder& recorder) const { recorder.SetKeys(FKeys); }
     std::int64_t Now() const { return FClock(); }
@@ -100,22 +102,22 @@ private:
     void Deliver(int generation);
     // An empty table of that direction, marked with what the record has written so far: the
     // table read after it misses nothing.
-    TTableRead Marked(bool reversed) const;
+    TTableRead Marked(TCardDirection direction) const;
     // The table of that direction has been read, and nothing has changed since that the
     // reviews written do not tell. Raises EError.
-    bool IsTableFresh(bool reversed) const;
+    bool IsTableFresh(TCardDirection direction) const;
     // The table of that direction, read again when it is no longer fresh, with this program's
     // own reviews since folded in. Raises EError.
-    const TDueTable& WrittenTable(bool reversed) const;
+    const TDueTable& WrittenTable(TCardDirection direction) const;
     // The written table with the reviews still waiting to be written folded in as well: a card
     // graded is no longer new and comes back no sooner than a day later. Raises EError.
-    const TDueTable& Table(bool reversed) const;
+    const TDueTable& Table(TCardDirection direction) const;
     // The deck's cards first graded since then by reviews still waiting to be written.
-    int IntroducedWhileWaiting(bool reversed, std::int64_t since) const;
+    int IntroducedWhileWaiting(TCardDirection direction, std::int64_t since) const;
     bool Adopt(std::optional<TTableRead> read);
     // How many of the deck's cards were first reviewed in the day holding now, read again only
     // when the record has changed since. Raises EError.
-    int IntroducedToday(bool reversed, std::int64_t now) const;
+    int IntroducedToday(TCardDirection direction, std::int64_t now) const;
     // The deck's keys in key order, taken from the table read before when there is one rather
     // than sorted again.
     std::vector<TOrderedKey> KeyOrder() const;
@@ -140,20 +142,20 @@ private:
     // for them more than once.
     struct TIntroduced
     {
-        bool Reversed;
+        TCardDirection Direction;
         std::int64_t Since;
         std::int64_t Changes;
         std::size_t Written;
         int Count;
         bool IsSameRead(const TIntroduced& other) const
         {
-            return Reversed == other.Reversed && Since == other.Since && Changes == other.Changes &&
-                   Written == other.Written;
+            return Direction == other.Direction && Since == other.Since &&
+                   Changes == other.Changes && Written == other.Written;
         }
     };
     mutable std::optional<TIntroduced> FIntroduced;
     std::future<std::optional<TTableRead>> FCounting;
-    bool FCountingReversed = false;
+    TCardDirection FCountingDirection = TCardDirection::Forward;
     std::function<void(const TProgressCounts&)> FCounted;
     int FGeneration = 0;
 };

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-TDueTable::TDueTable(bool reversed, std::vector<std::int64_t> due, std::vector<int> byKey)
-    : FReversed(reversed), FDue(std::move(due)), FByKey(std::move(byKey))
+TDueTable::TDueTable(TCardDirection direction, std::vector<std::int64_t> due,
+                     std::vector<int> byKey)
+    : FDirection(direction), FDue(std::move(due)), FByKey(std::move(byKey))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 
 #include <cstdint>
@@ -41,9 +42,9 @@ public:
 
     // due: by deck position, NoRecord for a card without a usable record; byKey: the deck
     // positions in key order.
-    TDueTable(bool reversed, std::vector<std::int64_t> due, std::vector<int> byKey);
+    TDueTable(TCardDirection direction, std::vector<std::int64_t> due, std::vector<int> byKey);
 
-    bool IsReversed() const { return FReversed; }
+    TCardDirection GetDirection() const { return FDirection; }
     // The deck positions in key order.
     const std::vector<int>& ByKey() const { return FByKey; }
     // Cards due by dueBy count as due today.
@@ -65,7 +66,7 @@ private:
     std::vector<int>::const_iterator Find(std::span<const TCardKey> keys,
                                           const TCardKey& key) const;
 
-    bool FReversed;
+    TCardDirection FDirection;
     std::vector<std::int64_t> FDue;
     std::vector<int> FByKey;
 };

@@ -111,7 +111,7 @@ bool HasTable(sqlite3* database, const std::string& name)
     return TSqliteStatement(database, sql.c_str()).Step();
 }
 
-using TCard = std::pair<TCardKey, bool>;
+using TCard = std::pair<TCardKey, TCardDirection>;
 // When each card was forgotten in each direction, oldest first.
 using TForgets = std::map<TCard, std::vector<std::int64_t>>;
 
@@ -125,7 +125,7 @@ TForgets ReadForgets(sqlite3* database)
     {
         TCard card;
         if (rows.Blob(0, card.first))
-            forgets[{card.first, rows.Integer(1) != 0}].push_back(rows.Integer(2));
+            forgets[{card.first, DirectionOf(rows.Integer(1) != 0)}].push_back(rows.Integer(2));
     }
     return forgets;
 }
@@ -144,7 +144,7 @@ std::int64_t ForgottenBefore(const TForgets& forgets, const TCard& card, std::in
 struct TCardReviews
 {
     TCardKey Key{};
-    bool Reversed = false;
+    TCardDirection Direction = TCardDirection::Forward;
     TFsrsHistory Reviews;
 };
 
@@ -157,7 +157,7 @@ std::vector<TCardReviews> ReadReviews(sqlite3* database)
         lastForget[card] = times.back();
     TSqliteStatement rows(database, "SELECT id, key, reversed, grade, elapsed_days, duration "
                                     "FROM review ORDER BY id");
-    std::map<std::pair<TCardKey, bool>, std::size_t> index;
+    std::map<TCard, std::size_t> index;
     std::vector<TCardReviews> cards;
     std::vector<int> days;
     while (rows.Step())
@@ -172,14 +172,14 @@ std::vector<TCardReviews> ReadReviews(sqlite3* database)
             continue;
         TCardKey key;
         std::copy(blob.begin(), blob.end(), key.begin());
-        const bool reversed = rows.Integer(2) != 0;
-        const auto forgotten = lastForget.find({key, reversed});
+        const TCardDirection direction = DirectionOf(rows.Integer(2) != 0);
+        const auto forgotten = lastForget.find({key, direction});
         if (forgotten != lastForget.end() && id <= forgotten->second)
             continue;
-        const auto [at, added] = index.try_emplace({key, reversed}, cards.size());
+        const auto [at, added] = index.try_emplace({key, direction}, cards.size());
         if (added)
         {
-            cards.push_back({key, reversed, {}});
+            cards.push_back({key, direction, {}});
             days.push_back(0);
         }
         // The learning day, counted from the card's first review as the scheduler counted it.
@@ -199,9 +199,9 @@ std::string FreeName(const std::string& fileName, const std::string& suffix)
     return name;
 }
 
-std::int64_t Flag(bool value)
+std::int64_t Flag(TCardDirection direction)
 {
-    return value ? 1 : 0;
+    return DirectionIndex(direction);
 }
 
 // Walks the keys sorted beside rows that come in the same order: no lookup per row, and the
@@ -237,12 +237,13 @@ std::unique_ptr<sqlite3_mutex, decltype(&sqlite3_mutex_leave)> HoldForScan(sqlit
 }
 
 // Calls visit with the key and state of each usable row of the direction, in key order.
-template <typename TVisit> void ForEachState(sqlite3* database, bool reversed, TVisit&& visit)
+template <typename TVisit>
+void ForEachState(sqlite3* database, TCardDirection direction, TVisit&& visit)
 {
     TSqliteStatement rows(database,
                           "SELECT key, stability, difficulty, last_review, due, reps, lapses "
                           "FROM card WHERE reversed = ? ORDER BY key");
-    rows.Bind(1, Flag(reversed));
+    rows.Bind(1, Flag(direction));
     const auto held = HoldForScan(database);
     while (rows.Step())
     {
@@ -276,10 +277,10 @@ std::vector<TCardKey> SortedOnce(std::span<const TCardKey> keys)
     return sorted;
 }
 
-std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, bool reversed)
+std::vector<TOrderedKey> ReadDueTimes(sqlite3* database, TCardDirection direction)
 {
     std::vector<TOrderedKey> times;
-    ForEachState(database, reversed,
+    ForEachState(database, direction,
                  [&times](const TOrderedKey& key, const TCardState& state) {
                      times.push_back(TOrderedKey{key.High, key.Low, state.Due});
                  });
@@ -398,32 +399,32 @@ void TProgressRecord::CreateSchema()
 }
 
 std::vector<std::optional<TCardState>> TProgressRecord::CardStates(std::span<const TCardKey> keys,
-                                                                   bool reversed) const
+                                                                   TCardDirection direction) const
 {
     std::vector<std::optional<TCardState>> states(keys.size());
     const std::vector<TOrderedKey> sorted = KeyOrder(keys);
     TKeyMatcher matcher(sorted);
-    ForEachState(FDatabase->Handle(), reversed,
+    ForEachState(FDatabase->Handle(), direction,
                  [&](const TOrderedKey& key, const TCardState& state)
                  { matcher.ForEachMatch(key, [&](int index) { states[index] = state; }); });
     return states;
 }
 
-TDueCards TProgressRecord::DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
-                                    int newCards) const
+TDueCards TProgressRecord::DueCards(std::span<const TCardKey> keys, TCardDirection direction,
+                                    std::int64_t now, int newCards) const
 {
-    return DueTable(keys, reversed).DueCards(NextDayStart(now), newCards);
+    return DueTable(keys, direction).DueCards(NextDayStart(now), newCards);
 }
 
-TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, bool reversed,
+TProgressCounts TProgressRecord::Counts(std::span<const TCardKey> keys, TCardDirection direction,
                                         std::int64_t now) const
 {
-    return DueTable(keys, reversed).Counts(NextDayStart(now));
+    return DueTable(keys, direction).Counts(NextDayStart(now));
 }
 
-TDueTable TProgressRecord::DueTable(std::span<const TCardKey> keys, bool reversed) const
+TDueTable TProgressRecord::DueTable(std::span<const TCardKey> keys, TCardDirection direction) const
 {
-    return DueTable(KeyOrder(keys), reversed, DueTimes(reversed));
+    return DueTable(KeyOrder(keys), direction, DueTimes(direction));
 }
 
 std::vector<TOrderedKey> TProgressRecord::KeyOrder(std::span<const TCardKey> keys)
@@ -435,17 +436,18 @@ std::vector<TOrderedKey> TProgressRecord::KeyOrder(std::span<const TCardKey> key
     return sorted;
 }
 
-std::vector<TOrderedKey> TProgressRecord::DueTimes(bool reversed) const
+std::vector<TOrderedKey> TProgressRecord::DueTimes(TCardDirection direction) const
 {
-    return ReadDueTimes(FDatabase->Handle(), reversed);
+    return ReadDueTimes(FDatabase->Handle(), direction);
 }
 
-std::vector<TOrderedKey> TProgressRecord::DueTimes(const std::string& fileName, bool reversed)
+std::vector<TOrderedKey> TProgressRecord::DueTimes(const std::string& fileName,
+                                                   TCardDirection direction)
 {
-    return ReadDueTimes(ReadingConnection(fileName)->Handle(), reversed);
+    return ReadDueTimes(ReadingConnection(fileName)->Handle(), direction);
 }
 
-TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
+TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, TCardDirection direction,
                                     const std::vector<TOrderedKey>& times)
 {
     std::vector<std::int64_t> due(keys.size(), TDueTable::NoRecord);
@@ -455,11 +457,11 @@ TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, bool r
     std::vector<int> byKey(keys.size());
     std::transform(keys.begin(), keys.end(), byKey.begin(),
                    [](const TOrderedKey& key) { return static_cast<int>(key.Value); });
-    return TDueTable(reversed, std::move(due), std::move(byKey));
+    return TDueTable(direction, std::move(due), std::move(byKey));
 }
 
 std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
-                                                 std::optional<bool> reversed,
+                                                 std::optional<TCardDirection> direction,
                                                  std::int64_t from) const
 {
     // Compared as two numbers rather than sixteen bytes, each row's key is looked up sooner.
@@ -471,8 +473,8 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
                           "difficulty, due, deck FROM review "
                           "WHERE id >= ? AND reversed BETWEEN ? AND ? ORDER BY id");
     rows.Bind(1, from)
-        .Bind(2, Flag(reversed.value_or(false)))
-        .Bind(3, Flag(reversed.value_or(true)));
+        .Bind(2, Flag(direction.value_or(TCardDirection::Forward)))
+        .Bind(3, Flag(direction.value_or(TCardDirection::Reversed)));
     const TForgets forgets = ReadForgets(database->Handle());
     std::vector<TReviewRow> reviews;
     const auto held = HoldForScan(database->Handle());
@@ -484,14 +486,14 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
             continue;
         const auto deck = rows.Blob(9);
         row.Id = rows.Integer(0);
-        row.Reversed = rows.Integer(2) != 0;
+        row.Direction = DirectionOf(rows.Integer(2) != 0);
         row.Grade = static_cast<TGrade>(rows.Integer(3));
         row.ElapsedDays = static_cast<int>(rows.Integer(4));
         row.Duration = rows.Integer(5);
         row.Memory = {rows.Real(6), rows.Real(7)};
         row.Due = rows.Integer(8);
         row.Deck.assign(deck.begin(), deck.end());
-        row.Forgotten = ForgottenBefore(forgets, {row.Key, row.Reversed}, row.Id);
+        row.Forgotten = ForgottenBefore(forgets, {row.Key, row.Direction}, row.Id);
         reviews.push_back(std::move(row));
     }
     return reviews;
@@ -570,7 +572,7 @@ void TProgressRecord::Recompute(const TFsrsWeights& weights)
         update.Bind(1, state.Stability)
             .Bind(2, state.Difficulty)
             .Bind(3, card.Key)
-            .Bind(4, Flag(card.Reversed))
+            .Bind(4, Flag(card.Direction))
             .Step();
         update.Reset();
     }
@@ -584,7 +586,7 @@ std::vector<TFsrsHistory> TProgressRecord::Histories() const
     return histories;
 }
 
-TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGrade grade,
+TRecordedReview TProgressRecord::Review(const TCardKey& key, TCardDirection direction, TGrade grade,
                                         std::int64_t now, std::int64_t duration,
                                         const std::string& deck, const TFsrs& fsrs)
 {
@@ -592,7 +594,7 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
     {
         TSqliteTransaction transaction(*FDatabase);
         TRecordedReview review;
-        review.Before = State(key, reversed);
+        review.Before = State(key, direction);
         TCardState& after = review.After;
         const bool again = grade == TGrade::Again;
         int elapsed = 0;
@@ -613,18 +615,18 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         const int interval = fsrs.FuzzedInterval(after.Memory.Stability, elapsed,
                                                  TFsrs::FuzzSeed(key.data(), after.Reps));
         after.Due = now + interval * DayLength;
-        WriteState(*FDatabase, key, reversed, after);
+        WriteState(*FDatabase, key, direction, after);
         // A file whose tree is damaged may take a row that cannot be found again: the review is
         // not kept in it.
-        const auto written = State(key, reversed);
+        const auto written = State(key, direction);
         if (!written || written->Due != after.Due || written->Reps != after.Reps)
             throw ESqliteError("the file is damaged", SQLITE_CORRUPT);
         // After the card's last forget even when the clock was set back since, so that it starts
         // the card's new history.
-        const std::int64_t forgotten = LastForget(key, reversed);
+        const std::int64_t forgotten = LastForget(key, direction);
         review.Row = {NextReviewId(*FDatabase, std::max(now, forgotten + 1)),
                       key,
-                      reversed,
+                      direction,
                       grade,
                       elapsed,
                       std::max<std::int64_t>(duration, 0),
@@ -635,7 +637,7 @@ TRecordedReview TProgressRecord::Review(const TCardKey& key, bool reversed, TGra
         if (!InsertReview(*FDatabase, review.Row))
             throw ESqliteError("the review's id is taken", SQLITE_CONSTRAINT);
         transaction.Commit();
-        FWritten[reversed ? 1 : 0].push_back(key);
+        FWritten[DirectionIndex(direction)].push_back(key);
         DoWritten();
         return review;
     }
@@ -654,11 +656,11 @@ void TProgressRecord::Undo(const TRecordedReview& review)
         TSqliteTransaction transaction(*FDatabase);
         RemoveReview(*FDatabase, review.Row.Id);
         if (review.Before)
-            WriteState(*FDatabase, review.Row.Key, review.Row.Reversed, *review.Before);
+            WriteState(*FDatabase, review.Row.Key, review.Row.Direction, *review.Before);
         else
-            RemoveState(*FDatabase, review.Row.Key, review.Row.Reversed);
+            RemoveState(*FDatabase, review.Row.Key, review.Row.Direction);
         transaction.Commit();
-        FWritten[review.Row.Reversed ? 1 : 0].push_back(review.Row.Key);
+        FWritten[DirectionIndex(review.Row.Direction)].push_back(review.Row.Key);
     }
     catch (const ESqliteError& error)
     {
@@ -783,14 +785,15 @@ std::string TProgressRecord::FaultMessage(const std::string& sentence, const std
 // Only the day's reviews are read (the review ids are their times), never through the index of
 // the keys, which would walk every review for the order; a card whose state counts no more
 // reviews than the day gave it had its first that day.
-std::vector<TCardKey> TProgressRecord::FirstReviewedSince(bool reversed, std::int64_t since) const
+std::vector<TCardKey> TProgressRecord::FirstReviewedSince(TCardDirection direction,
+                                                          std::int64_t since) const
 {
     TSqliteStatement rows(FDatabase->Handle(),
                           "SELECT r.key FROM review r NOT INDEXED JOIN card c"
                           " ON c.key = r.key AND c.reversed = r.reversed"
                           " WHERE r.id >= ? AND r.reversed = ?"
                           " GROUP BY r.key HAVING COUNT(*) >= MAX(c.reps) ORDER BY r.key");
-    rows.Bind(1, since).Bind(2, Flag(reversed));
+    rows.Bind(1, since).Bind(2, Flag(direction));
     std::vector<TCardKey> keys;
     while (rows.Step())
     {
@@ -828,12 +831,13 @@ bool TProgressRecord::IsDue(const TCardState& state, std::int64_t now)
     return state.Due <= NextDayStart(now);
 }
 
-std::optional<TCardState> TProgressRecord::State(const TCardKey& key, bool reversed) const
+std::optional<TCardState> TProgressRecord::State(const TCardKey& key,
+                                                 TCardDirection direction) const
 {
     TSqliteStatement row(FDatabase->Handle(),
                          "SELECT stability, difficulty, last_review, due, reps, lapses FROM card "
                          "WHERE key = ? AND reversed = ?");
-    row.Bind(1, key).Bind(2, Flag(reversed));
+    row.Bind(1, key).Bind(2, Flag(direction));
     if (!row.Step())
         return std::nullopt;
     const TCardState state{{row.Real(0), row.Real(1)},
@@ -846,14 +850,14 @@ std::optional<TCardState> TProgressRecord::State(const TCardKey& key, bool rever
     return state;
 }
 
-void TProgressRecord::WriteState(TSqliteDatabase& database, const TCardKey& key, bool reversed,
-                                 const TCardState& state)
+void TProgressRecord::WriteState(TSqliteDatabase& database, const TCardKey& key,
+                                 TCardDirection direction, const TCardState& state)
 {
     database
         .Prepared("INSERT OR REPLACE INTO card (key, reversed, stability, difficulty, "
                   "last_review, due, reps, lapses) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
         .Bind(1, key)
-        .Bind(2, Flag(reversed))
+        .Bind(2, Flag(direction))
         .Bind(3, state.Memory.Stability)
         .Bind(4, state.Memory.Difficulty)
         .Bind(5, state.LastReview)
@@ -863,11 +867,12 @@ void TProgressRecord::WriteState(TSqliteDatabase& database, const TCardKey& key,
         .Step();
 }
 
-void TProgressRecord::RemoveState(TSqliteDatabase& database, const TCardKey& key, bool reversed)
+void TProgressRecord::RemoveState(TSqliteDatabase& database, const TCardKey& key,
+                                  TCardDirection direction)
 {
     database.Prepared("DELETE FROM card WHERE key = ? AND reversed = ?")
         .Bind(1, key)
-        .Bind(2, Flag(reversed))
+        .Bind(2, Flag(direction))
         .Step();
 }
 
@@ -886,7 +891,7 @@ bool TProgressRecord::InsertReview(TSqliteDatabase& database, const TReviewRow& 
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .Bind(1, row.Id)
         .Bind(2, row.Key)
-        .Bind(3, Flag(row.Reversed))
+        .Bind(3, Flag(row.Direction))
         .Bind(4, std::int64_t{static_cast<int>(row.Grade)})
         .Bind(5, std::int64_t{row.ElapsedDays})
         .Bind(6, row.Duration)
@@ -937,18 +942,18 @@ void TProgressRecord::InsertForgets(TSqliteDatabase& database, std::span<const T
     TSqliteStatement& insert =
         database.Prepared("INSERT OR IGNORE INTO forget (key, reversed, time) VALUES (?, ?, ?)");
     for (const TCardKey& key : SortedOnce(keys))
-        for (const bool reversed : {false, true})
+        for (const TCardDirection direction : CardDirections)
         {
-            insert.Bind(1, key).Bind(2, Flag(reversed)).Bind(3, time).Step();
+            insert.Bind(1, key).Bind(2, Flag(direction)).Bind(3, time).Step();
             insert.Reset();
         }
 }
 
-std::int64_t TProgressRecord::LastForget(const TCardKey& key, bool reversed) const
+std::int64_t TProgressRecord::LastForget(const TCardKey& key, TCardDirection direction) const
 {
     TSqliteStatement& last = FDatabase->Prepared(
         "SELECT IFNULL(MAX(time), 0) FROM forget WHERE key = ? AND reversed = ?");
-    last.Bind(1, key).Bind(2, Flag(reversed)).Step();
+    last.Bind(1, key).Bind(2, Flag(direction)).Step();
     const std::int64_t time = last.Integer(0);
     last.Reset();
     return time;
@@ -1029,14 +1034,14 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
 int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
 {
     int changed = 0;
-    for (const bool reversed : {false, true})
+    for (const TCardDirection direction : CardDirections)
     {
-        const std::optional<TCardState> old = State(alias.Old, reversed);
-        const std::optional<TCardState> now = State(alias.New, reversed);
+        const std::optional<TCardState> old = State(alias.Old, direction);
+        const std::optional<TCardState> now = State(alias.New, direction);
         if (old && (!now || old->LastReview > now->LastReview))
         {
-            WriteState(*FDatabase, alias.New, reversed, *old);
-            FWritten[reversed ? 1 : 0].push_back(alias.New);
+            WriteState(*FDatabase, alias.New, direction, *old);
+            FWritten[DirectionIndex(direction)].push_back(alias.New);
             ++changed;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 #include "App_DueTable.h"
 #include "App_FsrsOptimizer.h"
@@ -62,7 +63,7 @@ struct TReviewRow
 {
     std::int64_t Id = 0; // Unix time in milliseconds, made unique
     TCardKey Key{};
-    bool Reversed = false;
+    TCardDirection Direction = TCardDirection::Forward;
     TGrade Grade = TGrade::Good;
     int ElapsedDays = 0;
     std::int64_t Duration = 0; // milliseconds from question to answer
@@ -119,30 +120,31 @@ public:
     // The state of each card in that direction, at the position of its key; none for a card
     // without a usable record.
     std::vector<std::optional<TCardState>> CardStates(std::span<const TCardKey> keys,
-                                                      bool reversed) const;
+                                                      TCardDirection direction) const;
     // The cards of an exam of what is due at the time given: those due by the next day's
     // start, most overdue first, then up to newCards without a record.
-    TDueCards DueCards(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
+    TDueCards DueCards(std::span<const TCardKey> keys, TCardDirection direction, std::int64_t now,
                        int newCards) const;
-    TProgressCounts Counts(std::span<const TCardKey> keys, bool reversed, std::int64_t now) const;
+    TProgressCounts Counts(std::span<const TCardKey> keys, TCardDirection direction,
+                           std::int64_t now) const;
     // When each of the cards falls due in that direction, read in one pass.
-    TDueTable DueTable(std::span<const TCardKey> keys, bool reversed) const;
+    TDueTable DueTable(std::span<const TCardKey> keys, TCardDirection direction) const;
     // The same in two halves that need not wait for each other: the deck's keys in key order,
     // with their positions, and when each card with a usable record in that direction falls
     // due, in key order.
     static std::vector<TOrderedKey> KeyOrder(std::span<const TCardKey> keys);
-    std::vector<TOrderedKey> DueTimes(bool reversed) const;
+    std::vector<TOrderedKey> DueTimes(TCardDirection direction) const;
     // The same through a connection of the caller's own, which only reads: for another thread.
-    static std::vector<TOrderedKey> DueTimes(const std::string& fileName, bool reversed);
-    static TDueTable DueTable(const std::vector<TOrderedKey>& keys, bool reversed,
+    static std::vector<TOrderedKey> DueTimes(const std::string& fileName, TCardDirection direction);
+    static TDueTable DueTable(const std::vector<TOrderedKey>& keys, TCardDirection direction,
                               const std::vector<TOrderedKey>& times);
     // The card's usable state in that direction; none without one.
-    std::optional<TCardState> State(const TCardKey& key, bool reversed) const;
+    std::optional<TCardState> State(const TCardKey& key, TCardDirection direction) const;
     // The reviews of these cards from the time given on, oldest first: in both directions, or
     // in the one given. Read through a connection of their own, so that another thread may
     // read them while the record is in use. Raises ESqliteError.
     std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys,
-                                    std::optional<bool> reversed = std::nullopt,
+                                    std::optional<TCardDirection> direction = std::nullopt,
                                     std::int64_t from = 0) const;
 
     // The memory model's parameters kept in the record; the defaults when none are kept or
@@ -163,11 +165,12 @@ public:
                                 const std::optional<TFittedParameters>& parameters);
     // The keys, in key order, of the cards in that direction whose every review, and so their
     // first, came at or after the time given: the cards a day introduced when given its start.
-    std::vector<TCardKey> FirstReviewedSince(bool reversed, std::int64_t since) const;
+    std::vector<TCardKey> FirstReviewedSince(TCardDirection direction, std::int64_t since) const;
 
     // Grades the card now, schedules it and commits the review. Raises EProgressError.
-    TRecordedReview Review(const TCardKey& key, bool reversed, TGrade grade, std::int64_t now,
-                           std::int64_t duration, const std::string& deck, const TFsrs& fsrs);
+    TRecordedReview Review(const TCardKey& key, TCardDirection direction, TGrade grade,
+                           std::int64_t now, std::int64_t duration, const std::string& deck,
+                           const TFsrs& fsrs);
     // Takes the review back: its row goes and the card's state before it returns.
     void Undo(const TRecordedReview& review);
     // Removes the cards' states in both directions; their reviews stay, and when they were
@@ -177,7 +180,10 @@ public:
 
     // The keys whose state this record has written in that direction, oldest first, so that
     // what was read before can be brought up to date.
-    const std::vector<TCardKey>& Written(bool reversed) const { return FWritten[reversed ? 1 : 0]; }
+    const std::vector<TCardKey>& Written(TCardDirection direction) const
+    {
+        return FWritten[DirectionIndex(direction)];
+    }
     // How long a write waits for another copy of the program to let go of the record before it
     // fails with the code SQLITE_BUSY; 10 s until set.
     void SetLockWait(int milliseconds);
@@ -213,9 +219,10 @@ public:
 
     // The record's writes through the connection given, inside its transaction: a sync folder
     // applies what other machines did through a connection of its own. Raise ESqliteError.
-    static void WriteState(TSqliteDatabase& database, const TCardKey& key, bool reversed,
+    static void WriteState(TSqliteDatabase& database, const TCardKey& key, TCardDirection direction,
                            const TCardState& state);
-    static void RemoveState(TSqliteDatabase& database, const TCardKey& key, bool reversed);
+    static void RemoveState(TSqliteDatabase& database, const TCardKey& key,
+                            TCardDirection direction);
     // False, writing nothing, when the row's id is taken.
     static bool InsertReview(TSqliteDatabase& database, const TReviewRow& row);
     // The time given, or the first id above every review's when that is later.
@@ -258,7 +265,7 @@ private:
     int CarryOver(const TCardAlias& alias, bool moveReviews);
     void Recompute(const TFsrsWeights& weights);
     // When the card was last forgotten in that direction, 0 if never.
-    std::int64_t LastForget(const TCardKey& key, bool reversed) const;
+    std::int64_t LastForget(const TCardKey& key, TCardDirection direction) const;
 
     std::string FFileName;
     std::string FNotice;

@@ -34,10 +34,10 @@ int DaysFrom(std::int64_t now, std::int64_t due)
 } // namespace
 
 TProgressRecorder::TProgressRecorder(std::shared_ptr<TReviewQueue> queue, TPendingKeys keys,
-                                     std::string deckFileName, bool reversed, TFsrs fsrs,
+                                     std::string deckFileName, TCardDirection direction, TFsrs fsrs,
                                      TWallClock clock)
     : FQueue(std::move(queue)), FKeys(std::move(keys)), FDeckFileName(std::move(deckFileName)),
-      FReversed(reversed), FFsrs(fsrs), FClock(std::move(clock)), FStartedAt(FClock())
+      FDirection(direction), FFsrs(fsrs), FClock(std::move(clock)), FStartedAt(FClock())
 {
 }
 
@@ -50,7 +50,7 @@ void TProgressRecorder::CardLeft(const TExam&, const TExamCard& card)
 {
     TLeft left{&card, KeyOf(card.DeckIndex), card.Outcome.Grade, std::nullopt};
     if (left.Grade != TExamGrade::None && FQueue)
-        left.Review = FQueue->Add({left.Key, FReversed, static_cast<TGrade>(left.Grade), FClock(),
+        left.Review = FQueue->Add({left.Key, FDirection, static_cast<TGrade>(left.Grade), FClock(),
                                    card.Outcome.Duration(), FDeckFileName, FFsrs});
     FLeft.push_back(std::move(left));
 }
@@ -112,7 +112,7 @@ TGradeLabels TProgressRecorder::Labels(int deckIndex) const
     {
         try
         {
-            state = FQueue->GetRecord().State(KeyOf(deckIndex), FReversed);
+            state = FQueue->GetRecord().State(KeyOf(deckIndex), FDirection);
         }
         catch (const EError&)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 #include "App_Exams.h"
 #include "App_Fsrs.h"
@@ -38,7 +39,8 @@ class TProgressRecorder : public TExamSubscriber
 {
 public:
     TProgressRecorder(std::shared_ptr<TReviewQueue> queue, TPendingKeys keys,
-                      std::string deckFileName, bool reversed, TFsrs fsrs, TWallClock clock);
+                      std::string deckFileName, TCardDirection direction, TFsrs fsrs,
+                      TWallClock clock);
 
     // Subscribes to the exam, which must not outlive the recorder.
     void Watch(TExam& exam);
@@ -68,7 +70,7 @@ private:
     std::shared_ptr<TReviewQueue> FQueue;
     TPendingKeys FKeys; // waited for when the first card is left, not when the exam starts
     std::string FDeckFileName;
-    bool FReversed;
+    TCardDirection FDirection;
     TFsrs FFsrs;
     TWallClock FClock;
     std::int64_t FStartedAt;

@@ -60,12 +60,12 @@ std::optional<TRecordedReview> TReviewQueue::Recorded(TTicket ticket) const
     return found->second;
 }
 
-std::vector<TPendingReview> TReviewQueue::WaitingReviews(bool reversed) const
+std::vector<TPendingReview> TReviewQueue::WaitingReviews(TCardDirection direction) const
 {
     std::vector<TPendingReview> reviews;
     for (const TWrite& write : FWaiting)
     {
-        if (!write.TakeBack && write.Review.Reversed == reversed)
+        if (!write.TakeBack && write.Review.Direction == direction)
             reviews.push_back(write.Review);
     }
     return reviews;
@@ -108,7 +108,7 @@ void TReviewQueue::Write(const TWrite& write)
     }
     const TPendingReview& review = write.Review;
     FRecorded[write.Ticket] =
-        FRecord->Review(review.Key, review.Reversed, review.Grade, review.Time, review.Duration,
+        FRecord->Review(review.Key, review.Direction, review.Grade, review.Time, review.Duration,
                         review.Deck, review.Fsrs);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_Fsrs.h"
 #include "App_ProgressRecord.h"
 
@@ -18,7 +19,7 @@ class QTimer;
 struct TPendingReview
 {
     TCardKey Key{};
-    bool Reversed = false;
+    TCardDirection Direction = TCardDirection::Forward;
     TGrade Grade = TGrade::Good;
     std::int64_t Time = 0;     // when it was graded
     std::int64_t Duration = 0; // milliseconds from question to answer
@@ -66,7 +67,7 @@ public:
     // How many writes wait.
     std::size_t Waiting() const { return FWaiting.size(); }
     // The reviews in that direction that wait to be written, in the order given.
-    std::vector<TPendingReview> WaitingReviews(bool reversed) const;
+    std::vector<TPendingReview> WaitingReviews(TCardDirection direction) const;
     // The record written to, for reading a card's state.
     const TProgressRecord& GetRecord() const { return *FRecord; }
     // Tries to write what waits, in order; true when nothing waits any more.

@@ -300,7 +300,7 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
     {
         TSyncEntry entry;
         entry.Time = rows.Integer(0);
-        entry.Reversed = rows.Integer(2) != 0;
+        entry.Direction = DirectionOf(rows.Integer(2) != 0);
         const std::int64_t grade = rows.Integer(3);
         if (!rows.Blob(1, entry.Key) || grade < 1 || grade > 4)
             continue;
@@ -312,9 +312,9 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishReviews()
         // took a later id than its time: it is replayed at that id, as the others will.
         TSqliteStatement& last =
             FDatabase->Prepared("SELECT last_review FROM card WHERE key = ? AND reversed = ?");
-        last.Bind(1, entry.Key).Bind(2, std::int64_t{entry.Reversed ? 1 : 0});
+        last.Bind(1, entry.Key).Bind(2, std::int64_t{DirectionIndex(entry.Direction)});
         if (last.Step() && last.Integer(0) < entry.Time)
-            shifted.insert({entry.Key, entry.Reversed});
+            shifted.insert({entry.Key, entry.Direction});
     }
     SetMark("review", FDatabase->QueryInteger("SELECT IFNULL(MAX(id), 0) FROM review"));
     return shifted;
@@ -338,7 +338,7 @@ std::set<TSyncFolder::TCard> TSyncFolder::PublishTakeBacks()
         gone.Blob(0, entry.Target);
         TCard card;
         gone.Blob(1, card.first);
-        card.second = gone.Integer(2) != 0;
+        card.second = DirectionOf(gone.Integer(2) != 0);
         cards.insert(card);
     }
     FDatabase->Prepared("DELETE FROM sync_gone").Step();
@@ -581,7 +581,7 @@ bool TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
     TReviewRow row;
     row.Id = entry.Time;
     row.Key = entry.Key;
-    row.Reversed = entry.Reversed;
+    row.Direction = entry.Direction;
     row.Grade = entry.Grade;
     row.Duration = std::max<std::int64_t>(entry.Duration, 0);
     if (!TProgressRecord::InsertReview(*FDatabase, row))
@@ -592,7 +592,7 @@ bool TSyncFolder::ApplyReview(const TSyncEntry& entry, TApplied& applied)
             FDatabase->Prepared("UPDATE sync_entry SET review = ? WHERE entry = ?");
         link.Bind(1, row.Id).Bind(2, entry.Id()).Step();
     }
-    applied.Cards.insert({entry.Key, entry.Reversed});
+    applied.Cards.insert({entry.Key, entry.Direction});
     return true;
 }
 
@@ -609,7 +609,7 @@ void TSyncFolder::ApplyTakeBack(const TSyncEntry& entry, TApplied& applied)
     {
         TCard card;
         review.Blob(1, card.first);
-        card.second = review.Integer(2) != 0;
+        card.second = DirectionOf(review.Integer(2) != 0);
         applied.Cards.insert(card);
         TProgressRecord::RemoveReview(*FDatabase, review.Integer(0));
     }
@@ -627,8 +627,8 @@ void TSyncFolder::ApplyForget(const TSyncEntry& entry, TApplied& applied)
     {
         forget.Bind(1, key).Bind(2, entry.Time).Step();
         forget.Reset();
-        applied.Cards.insert({key, false});
-        applied.Cards.insert({key, true});
+        applied.Cards.insert({key, TCardDirection::Forward});
+        applied.Cards.insert({key, TCardDirection::Reversed});
     }
     // The record's own fit and export start the cards' histories over there too.
     TProgressRecord::InsertForgets(*FDatabase, entry.Keys, entry.Time);
@@ -728,7 +728,7 @@ void TSyncFolder::Replay(const std::set<TCard>& cards, bool all)
     {
         TCard card;
         rows.Blob(4, card.first);
-        card.second = rows.Integer(5) != 0;
+        card.second = DirectionOf(rows.Integer(5) != 0);
         const auto at = all ? reviews.try_emplace(card).first : reviews.find(card);
         if (at == reviews.end())
             continue;

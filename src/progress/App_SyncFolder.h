@@ -77,7 +77,7 @@ public:
     static std::string DeviceOfLog(const std::string& fileName);
 
 private:
-    using TCard = std::pair<TCardKey, bool>;
+    using TCard = std::pair<TCardKey, TCardDirection>;
     struct TApplied;
 
     void CreateTables();

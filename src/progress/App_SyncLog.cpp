@@ -68,7 +68,7 @@ void PutBody(TWriter& out, const TSyncEntry& entry)
     {
     case TSyncKind::Review:
         out.PutBytes(std::span(entry.Key));
-        out.Put<std::uint8_t>(entry.Reversed ? 1 : 0);
+        out.Put<std::uint8_t>(static_cast<std::uint8_t>(DirectionIndex(entry.Direction)));
         out.Put<std::uint8_t>(static_cast<std::uint8_t>(entry.Grade));
         break;
     case TSyncKind::TakeBack:
@@ -98,7 +98,7 @@ bool GetBody(TReader& in, TSyncEntry& entry)
     case TSyncKind::Review:
     {
         in.Get(entry.Key);
-        entry.Reversed = in.Get<std::uint8_t>() != 0;
+        entry.Direction = DirectionOf(in.Get<std::uint8_t>() != 0);
         const int grade = in.Get<std::uint8_t>();
         entry.Grade = static_cast<TGrade>(grade);
         return grade >= 1 && grade <= 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 #include "App_Fsrs.h"
 
@@ -32,7 +33,7 @@ struct TSyncEntry
     std::int64_t Time = 0;
     int Offset = 0;
     TCardKey Key{};
-    bool Reversed = false;
+    TCardDirection Direction = TCardDirection::Forward;
     TGrade Grade = TGrade::Good;
     std::int64_t Duration = 0;
     TSyncId Target{};

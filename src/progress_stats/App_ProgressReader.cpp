@@ -22,12 +22,13 @@ void TProgressReader::CheckExists() const
         Fail("the file is missing");
 }
 
-TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, bool reversed,
-                                                std::int64_t now, const TFsrs& fsrs) const
+TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys,
+                                                TCardDirection direction, std::int64_t now,
+                                                const TFsrs& fsrs) const
 {
     TProgressInput input;
     input.DeckKeys.assign(keys.begin(), keys.end());
-    input.Reversed = reversed;
+    input.Direction = direction;
     input.Now = now;
     input.Recall = [&fsrs](const TCardStateRow& state, double elapsedDays) {
         return fsrs.Recall({state.Stability, state.Difficulty}, elapsedDays);
@@ -36,19 +37,20 @@ TProgressStatistics TProgressReader::Statistics(std::span<const TCardKey> keys, 
     // The reviews come through a connection of their own, at the same time as the states.
     auto reviews = std::async(
         std::launch::async,
-        [this, keys, reversed, now] {
+        [this, keys, direction, now]
+        {
             return ReadReviews(keys, now - (TProgressStatistics::HistoryDays + 1) * 86400000LL,
-                               reversed);
+                               direction);
         });
     try
     {
-        const auto states = FRecord.CardStates(keys, reversed);
+        const auto states = FRecord.CardStates(keys, direction);
         input.States.resize(states.size());
         for (std::size_t index = 0; index < states.size(); ++index)
         {
             if (const auto& state = states[index])
                 input.States[index] = TCardStateRow{keys[index],
-                                                    reversed,
+                                                    direction,
                                                     state->Memory.Stability,
                                                     state->Memory.Difficulty,
                                                     state->LastReview,
@@ -74,12 +76,12 @@ std::vector<TReviewRow> TProgressReader::Reviews(std::span<const TCardKey> keys,
 
 std::vector<TReviewRow> TProgressReader::ReadReviews(std::span<const TCardKey> keys,
                                                      std::int64_t from,
-                                                     std::optional<bool> reversed) const
+                                                     std::optional<TCardDirection> direction) const
 {
     CheckExists();
     try
     {
-        return FRecord.Reviews(keys, reversed, from);
+        return FRecord.Reviews(keys, direction, from);
     }
     catch (const ESqliteError& error)
     {

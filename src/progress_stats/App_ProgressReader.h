@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_ProgressStatistics.h"
 
 #include <cstdint>
@@ -20,14 +21,14 @@ public:
     explicit TProgressReader(const TProgressRecord& record);
 
     // The figures of the cards in one direction at the time given.
-    TProgressStatistics Statistics(std::span<const TCardKey> keys, bool reversed, std::int64_t now,
-                                   const TFsrs& fsrs) const;
+    TProgressStatistics Statistics(std::span<const TCardKey> keys, TCardDirection direction,
+                                   std::int64_t now, const TFsrs& fsrs) const;
     // The reviews of these cards in both directions from the time given on, oldest first.
     std::vector<TReviewRow> Reviews(std::span<const TCardKey> keys, std::int64_t from = 0) const;
 
 private:
     std::vector<TReviewRow> ReadReviews(std::span<const TCardKey> keys, std::int64_t from,
-                                        std::optional<bool> reversed) const;
+                                        std::optional<TCardDirection> direction) const;
     [[noreturn]] void Fail(const std::string& what) const;
     void CheckExists() const;
 

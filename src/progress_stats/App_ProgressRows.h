@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 struct TCardStateRow
 {
     TCardKey Key{};
-    bool Reversed = false;
+    TCardDirection Direction = TCardDirection::Forward;
     double Stability = 0;        // days
     double Difficulty = 0;       // 1 to 10
     std::int64_t LastReview = 0; // Unix ms

@@ -88,7 +88,8 @@ void TProgressStatistics::CountReviews(const TProgressInput& input, const TLearn
     const std::int64_t from = days.DayStart(1 - HistoryDays);
     for (const TReviewRow& row : input.Reviews)
     {
-        if (row.Id < from || row.Id > input.Now || row.Reversed != input.Reversed || !IsUsable(row))
+        if (row.Id < from || row.Id > input.Now || row.Direction != input.Direction ||
+            !IsUsable(row))
             continue;
         const int day = days.DayOf(row.Id) + HistoryDays - 1;
         const int grade = static_cast<int>(row.Grade);

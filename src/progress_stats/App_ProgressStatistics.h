@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_ProgressRecord.h"
 #include "App_ProgressRows.h"
 
@@ -24,8 +25,8 @@ struct TProgressInput
     std::vector<std::optional<TCardStateRow>> States;
     // Reviews of the deck's cards; only those of the last HistoryDays days are looked at.
     std::vector<TReviewRow> Reviews;
-    bool Reversed = false; // the direction looked at
-    std::int64_t Now = 0;  // Unix ms
+    TCardDirection Direction = TCardDirection::Forward; // the direction looked at
+    std::int64_t Now = 0;                               // Unix ms
     QTimeZone Zone = QTimeZone::systemTimeZone();
     // The memory model's recall probability after elapsed days at a stability.
     std::function<double(const TCardStateRow& state, double elapsedDays)> Recall;

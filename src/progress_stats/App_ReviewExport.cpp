@@ -37,13 +37,13 @@ std::string TReviewExport::Text(std::vector<TReviewRow> reviews, const QTimeZone
                      { return left.Id < right.Id; });
     const TLearningDays days(reviews.empty() ? 0 : reviews.back().Id, zone);
     // By card and direction; numbered in the order of their first reviews.
-    std::map<std::pair<TCardKey, bool>, TCardHistory> cards;
+    std::map<std::pair<TCardKey, TCardDirection>, TCardHistory> cards;
     std::string text = std::string(Header) + "\r\n";
     for (const TReviewRow& row : reviews)
     {
         const int day = days.DayOf(row.Id);
         const auto [card, first] = cards.try_emplace(
-            {row.Key, row.Reversed}, TCardHistory{std::int64_t(cards.size()) + 1, day});
+            {row.Key, row.Direction}, TCardHistory{std::int64_t(cards.size()) + 1, day});
         TCardHistory& history = card->second;
         // Forgotten since its review before, the card was learnt anew: so the converter cuts
         // its history there, as the program's own fit does.

@@ -271,7 +271,7 @@ void TAppProgressDialog::Execute()
     setWindowTitle(QStringLiteral("Progress - %1").arg(PathToQt(Request.DeckName)));
     {
         const QSignalBlocker blocker(FDirection);
-        FDirection->setCurrentIndex(Request.Reversed ? 1 : 0);
+        FDirection->setCurrentIndex(DirectionIndex(Request.Direction));
     }
     ClearFigures();
     Reload();
@@ -290,13 +290,13 @@ void TAppProgressDialog::Reload()
         return;
     FResult.reset();
     FError.clear();
-    const bool reversed = FDirection->currentIndex() == 1;
+    const TCardDirection direction = DirectionOf(FDirection->currentIndex() == 1);
     FWorker = QThread::create(
-        [this, compute = Request.Compute, reversed]
+        [this, compute = Request.Compute, direction]
         {
             try
             {
-                FResult.emplace(compute(reversed));
+                FResult.emplace(compute(direction));
             }
             catch (const std::exception& error)
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_ProgressStatistics.h"
 
 #include <QDialog>
@@ -23,12 +24,12 @@ class TProgressTableView;
 // What the Progress window shows and what its buttons do, set by its caller before Execute.
 struct TProgressRequest
 {
-    std::string DeckName;  // for the caption: the deck file's name
-    bool Reversed = false; // the direction first shown
+    std::string DeckName;                               // for the caption: the deck file's name
+    TCardDirection Direction = TCardDirection::Forward; // the direction first shown
     double TargetRecall = 0.9;
     // Reads the record and computes the figures of one direction. Runs on a thread of its own,
     // so it may take its time; raises with a message when the record cannot be read.
-    std::function<TProgressStatistics(bool reversed)> Compute;
+    std::function<TProgressStatistics(TCardDirection direction)> Compute;
     // The question and the answer of the deck card at an index, and its deck text (as Copy
     // Card puts it).
     std::function<std::string(int)> Question;

@@ -53,10 +53,10 @@ const std::vector<TCardKey>& TProgressHandler::DeckKeys() const
     return *FFiles->GetProgress().Keys();
 }
 
-std::string TProgressHandler::PageAsked(int index, bool reversed) const
+std::string TProgressHandler::PageAsked(int index, TCardDirection direction) const
 {
     const TNimbaCard& card = *FFiles->GetDeck()->Cards().Items(index);
-    const TNimbaPage& page = reversed ? card.Answer : card.Question;
+    const TNimbaPage& page = direction == TCardDirection::Reversed ? card.Answer : card.Question;
     return page.Text.View().empty() ? std::string(page.File.View()) : std::string(page.Text.View());
 }
 
@@ -81,21 +81,22 @@ void TProgressHandler::ShowProgress()
     const TDeckProgress& progress = FFiles->GetProgress();
     TProgressRequest request;
     request.DeckName = std::filesystem::path(FFiles->GetFileName()).filename().string();
-    request.Reversed = FFiles->GetExamRules().Reverse;
+    request.Direction = FFiles->ExamSession().Direction();
     request.TargetRecall = FFiles->GetProgressOptions().TargetRecall / 100.0;
     // The deck's keys, shared with the exam's due list; the window's thread of computation
     // keeps them alive even if the deck closes meanwhile.
     // The parameters are read at each computation: Optimize may adopt new ones between two.
     request.Compute = [keys = progress.Keys(), record = progress.GetRecord(), now = progress.Now(),
-                       recall = request.TargetRecall](bool reversed)
+                       recall = request.TargetRecall](TCardDirection direction)
     {
-        return TProgressReader(*record).Statistics(*keys, reversed, now,
+        return TProgressReader(*record).Statistics(*keys, direction, now,
                                                    TFsrs(recall, record->Weights()));
     };
-    request.Question = [this, reversed = request.Reversed](int index)
-    { return PageAsked(index, reversed); };
-    request.Answer = [this, reversed = request.Reversed](int index)
-    { return PageAsked(index, !reversed); };
+    request.Question = [this, direction = request.Direction](int index)
+    { return PageAsked(index, direction); };
+    // The answer is what the other direction asks.
+    request.Answer = [this, direction = request.Direction](int index)
+    { return PageAsked(index, DirectionOf(direction == TCardDirection::Forward)); };
     request.CardText = [this](int index) { return CardText(index); };
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };

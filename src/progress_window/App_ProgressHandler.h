@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App_CardDirection.h"
 #include "App_CardKeys.h"
 #include "App_Commands.h"
 #include "App_Handlers.h"
@@ -36,7 +37,7 @@ public:
 private:
     TProgressReader Reader() const;
     const std::vector<TCardKey>& DeckKeys() const;
-    std::string PageAsked(int index, bool reversed) const;
+    std::string PageAsked(int index, TCardDirection direction) const;
     std::string CardText(int index) const;
 
     TFileHandler* FFiles;

@@ -49,9 +49,12 @@ struct TCardAliasTest : ::testing::Test
     // Reviews the first card in both directions, then once more forwards a day later.
     void ReviewFirstCard(TProgressRecord& record)
     {
-        record.Review(OldKeys[0], false, TGrade::Good, Now, 1000, "/d/deck.txt", Fsrs);
-        record.Review(OldKeys[0], true, TGrade::Again, Now, 1000, "/d/deck.txt", Fsrs);
-        record.Review(OldKeys[0], false, TGrade::Good, Now + Day, 1000, "/d/deck.txt", Fsrs);
+        record.Review(OldKeys[0], TCardDirection::Forward, TGrade::Good, Now, 1000, "/d/deck.txt",
+                      Fsrs);
+        record.Review(OldKeys[0], TCardDirection::Reversed, TGrade::Again, Now, 1000, "/d/deck.txt",
+                      Fsrs);
+        record.Review(OldKeys[0], TCardDirection::Forward, TGrade::Good, Now + Day, 1000,
+                      "/d/deck.txt", Fsrs);
     }
 };
 
@@ -77,16 +80,16 @@ TEST_F(TCardAliasTest, ProgressFollowsTheEditWhereverItStopped)
         // The rename never happened: the deck still holds the old key.
         TProgressRecord record(FileName);
         EXPECT_EQ(record.ResolveAliases(OldKeys), 0);
-        EXPECT_EQ(record.CardStates(OldKeys, false)[0]->Reps, 2);
+        EXPECT_EQ(record.CardStates(OldKeys, TCardDirection::Forward)[0]->Reps, 2);
     }
     TProgressRecord record(FileName);
     EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3) << "both directions and three reviews";
-    const auto forwards = record.CardStates(NewKeys, false);
+    const auto forwards = record.CardStates(NewKeys, TCardDirection::Forward);
     ASSERT_TRUE(forwards[0]);
     EXPECT_EQ(forwards[0]->Reps, 2);
     EXPECT_FALSE(forwards[1]);
-    EXPECT_EQ(record.CardStates(NewKeys, true)[0]->Lapses, 1);
-    EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}, false).size(), 2u);
+    EXPECT_EQ(record.CardStates(NewKeys, TCardDirection::Reversed)[0]->Lapses, 1);
+    EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}, TCardDirection::Forward).size(), 2u);
     EXPECT_EQ(record.ResolveAliases(NewKeys), 0) << "resolving again changes nothing";
     EXPECT_EQ(record.Aliases(), Aliases) << "the entries stay";
 }
@@ -97,13 +100,14 @@ TEST_F(TCardAliasTest, UndoBringsTheProgressMadeSinceBack)
     ReviewFirstCard(record);
     record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
     record.ResolveAliases(NewKeys);
-    record.Review(NewKeys[0], false, TGrade::Good, Now + 5 * Day, 1000, "/d/deck.txt", Fsrs);
+    record.Review(NewKeys[0], TCardDirection::Forward, TGrade::Good, Now + 5 * Day, 1000,
+                  "/d/deck.txt", Fsrs);
 
     record.AddAliases(ReversedAliases(Aliases), "/d/deck.txt", Now + 6 * Day);
     record.ResolveAliases(OldKeys);
-    EXPECT_EQ(record.CardStates(OldKeys, false)[0]->Reps, 3);
-    EXPECT_EQ(record.CardStates(OldKeys, true)[0]->Reps, 1);
-    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, false).size(), 3u);
+    EXPECT_EQ(record.CardStates(OldKeys, TCardDirection::Forward)[0]->Reps, 3);
+    EXPECT_EQ(record.CardStates(OldKeys, TCardDirection::Reversed)[0]->Reps, 1);
+    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, TCardDirection::Forward).size(), 3u);
     EXPECT_EQ(record.Aliases().size(), 2u);
 }
 
@@ -115,8 +119,8 @@ TEST_F(TCardAliasTest, EditsNeverResolvedInBetweenStillFollow)
     record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
     record.AddAliases(std::vector{TCardAlias{NewKeys[0], last}}, "/d/deck.txt", Now + 3 * Day);
     record.ResolveAliases(std::vector{last, OldKeys[1]});
-    EXPECT_EQ(record.CardStates(std::vector{last}, false)[0]->Reps, 2);
-    EXPECT_EQ(record.Reviews(std::vector{last}, true).size(), 1u);
+    EXPECT_EQ(record.CardStates(std::vector{last}, TCardDirection::Forward)[0]->Reps, 2);
+    EXPECT_EQ(record.Reviews(std::vector{last}, TCardDirection::Reversed).size(), 1u);
 }
 
 TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
@@ -126,9 +130,9 @@ TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
     record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
     // The deck still holds a twin with the old key.
     record.ResolveAliases(std::vector{OldKeys[0], NewKeys[0]});
-    EXPECT_EQ(record.CardStates(std::vector{NewKeys[0]}, false)[0]->Reps, 2);
-    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, false).size(), 2u);
-    EXPECT_TRUE(record.Reviews(std::vector{NewKeys[0]}, false).empty());
+    EXPECT_EQ(record.CardStates(std::vector{NewKeys[0]}, TCardDirection::Forward)[0]->Reps, 2);
+    EXPECT_EQ(record.Reviews(std::vector{OldKeys[0]}, TCardDirection::Forward).size(), 2u);
+    EXPECT_TRUE(record.Reviews(std::vector{NewKeys[0]}, TCardDirection::Forward).empty());
 }
 
 // Every opening of a deck with aliases carries them over again: each must find its reviews by
@@ -158,8 +162,9 @@ TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
     EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3);
     EXPECT_NE(plan(move).find("USING INDEX review_key"), std::string::npos) << plan(move);
     EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}).size(), 3u);
-    EXPECT_EQ(record.FirstReviewedSince(false, Now + Day), std::vector<TCardKey>{});
-    EXPECT_EQ(record.FirstReviewedSince(false, Now), std::vector{NewKeys[0]});
+    EXPECT_EQ(record.FirstReviewedSince(TCardDirection::Forward, Now + Day),
+              std::vector<TCardKey>{});
+    EXPECT_EQ(record.FirstReviewedSince(TCardDirection::Forward, Now), std::vector{NewKeys[0]});
 }
 
 TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)

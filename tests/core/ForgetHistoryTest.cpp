@@ -119,13 +119,13 @@ TEST_P(TForgetHistoryTest, ReviewsAfterAForgetStartTheCardsHistoryOver)
         if (event.Grade == 0)
             Record.Forget(keys, LocalTime(event.Day, event.Hour));
         else
-            Record.Review(Key(1), false, static_cast<TGrade>(event.Grade),
+            Record.Review(Key(1), TCardDirection::Forward, static_cast<TGrade>(event.Grade),
                           LocalTime(event.Day, event.Hour), 1000, "d", Fsrs);
     EXPECT_EQ(HistoryText(Record.Histories()), GetParam().History);
     EXPECT_EQ(States(TReviewExport::Text(Record.Reviews(keys))), GetParam().States);
-    const auto state = Record.State(Key(1), false);
+    const auto state = Record.State(Key(1), TCardDirection::Forward);
     Record.SetParameters(std::nullopt);
-    const auto recomputed = Record.State(Key(1), false);
+    const auto recomputed = Record.State(Key(1), TCardDirection::Forward);
     ASSERT_EQ(recomputed.has_value(), state.has_value());
     if (state)
     {
@@ -152,11 +152,11 @@ TEST(ForgetHistory, ReviewsReadFromATimeKnowTheForgetBefore)
     TProgressRecord record(folder.File("Progress.db"));
     const TFsrs fsrs;
     const std::vector keys{Key(1)};
-    record.Review(Key(1), true, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
+    record.Review(Key(1), TCardDirection::Reversed, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
     record.Forget(keys, LocalTime(2, 9));
-    record.Review(Key(1), true, TGrade::Hard, LocalTime(3, 9), 0, "d", fsrs);
-    record.Review(Key(1), true, TGrade::Good, LocalTime(4, 9), 0, "d", fsrs);
-    const auto reviews = record.Reviews(keys, true, LocalTime(3, 0));
+    record.Review(Key(1), TCardDirection::Reversed, TGrade::Hard, LocalTime(3, 9), 0, "d", fsrs);
+    record.Review(Key(1), TCardDirection::Reversed, TGrade::Good, LocalTime(4, 9), 0, "d", fsrs);
+    const auto reviews = record.Reviews(keys, TCardDirection::Reversed, LocalTime(3, 0));
     ASSERT_EQ(reviews.size(), 2u);
     EXPECT_EQ(reviews[0].Forgotten, LocalTime(2, 9));
     EXPECT_EQ(States(TReviewExport::Text(reviews)), "0 2");
@@ -169,9 +169,9 @@ TEST(ForgetHistory, AnEditedCardKeepsItsForget)
     TTempFolder folder;
     TProgressRecord record(folder.File("Progress.db"));
     const TFsrs fsrs;
-    record.Review(Key(1), false, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
+    record.Review(Key(1), TCardDirection::Forward, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
     record.Forget(std::vector{Key(1)}, LocalTime(2, 9));
-    record.Review(Key(1), false, TGrade::Again, LocalTime(3, 9), 0, "d", fsrs);
+    record.Review(Key(1), TCardDirection::Forward, TGrade::Again, LocalTime(3, 9), 0, "d", fsrs);
     record.AddAliases(std::vector{TCardAlias{Key(1), Key(2)}}, "d", LocalTime(3, 10));
     record.ResolveAliases(std::vector{Key(2)});
     EXPECT_EQ(HistoryText(record.Histories()), "1/0");

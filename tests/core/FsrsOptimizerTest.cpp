@@ -228,7 +228,7 @@ TEST_F(RecordParametersTest, AdoptsABetterFitAndRecomputesEveryCardButNotWhenItI
             memory = i == 0 ? fitted.First(TGrade(r.Grade))
                             : fitted.Next(memory, r.Day - histories[c][i - 1].Day, TGrade(r.Grade));
         }
-        const auto state = record.State(Key(c), true);
+        const auto state = record.State(Key(c), TCardDirection::Reversed);
         ASSERT_TRUE(state) << c;
         EXPECT_DOUBLE_EQ(state->Memory.Stability, memory.Stability) << c;
         EXPECT_DOUBLE_EQ(state->Memory.Difficulty, memory.Difficulty) << c;
@@ -243,7 +243,7 @@ TEST_F(RecordParametersTest, AdoptsABetterFitAndRecomputesEveryCardButNotWhenItI
     parameters.Reset();
     EXPECT_FALSE(parameters.Read());
     EXPECT_EQ(record.Weights(), TFsrs::DefaultWeights);
-    EXPECT_EQ(record.State(Key(0), true)->Memory.Stability,
+    EXPECT_EQ(record.State(Key(0), TCardDirection::Reversed)->Memory.Stability,
               [&]
               {
                   const TFsrs defaults;
@@ -339,7 +339,8 @@ TEST_F(RecordParametersTest, AWriteThatFailsKeepsTheParametersInUse)
         kept.Fitted = Start;
         kept.Reviews = 1;
         TRecordParameters(FileName).Adopt(kept);
-        const auto memory = TProgressRecord(FileName).State(Key(0), true)->Memory;
+        const auto memory =
+            TProgressRecord(FileName).State(Key(0), TCardDirection::Reversed)->Memory;
         ASSERT_TRUE(fault(folder));
         for (const bool reset : {false, true})
         {
@@ -366,7 +367,7 @@ TEST_F(RecordParametersTest, AWriteThatFailsKeepsTheParametersInUse)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->Weights, kept.Weights);
         EXPECT_EQ(read->Fitted, kept.Fitted);
-        const auto state = TProgressRecord(FileName).State(Key(0), true);
+        const auto state = TProgressRecord(FileName).State(Key(0), TCardDirection::Reversed);
         EXPECT_EQ(state->Memory.Stability, memory.Stability);
         EXPECT_EQ(state->Memory.Difficulty, memory.Difficulty);
     }

@@ -115,22 +115,25 @@ TEST_F(TRecordFixture, AReviewSchedulesTheCardAndIsKept)
     {
         TProgressRecord record(FileName);
         EXPECT_EQ(record.GetNotice(), "");
-        const auto review = record.Review(Key(1), false, TGrade::Good, now, 1500, "/d.txt", Fsrs);
+        const auto review =
+            record.Review(Key(1), TCardDirection::Forward, TGrade::Good, now, 1500, "/d.txt", Fsrs);
         EXPECT_FALSE(review.Before);
         EXPECT_EQ(review.After.Reps, 1);
         EXPECT_DOUBLE_EQ(review.After.Memory.Stability, Fsrs.First(TGrade::Good).Stability);
         EXPECT_EQ(review.Row.Id, now);
-        record.Review(Key(1), false, TGrade::Again, now, 900, "/d.txt", Fsrs);
+        record.Review(Key(1), TCardDirection::Forward, TGrade::Again, now, 900, "/d.txt", Fsrs);
     }
     TProgressRecord record(FileName);
-    const auto states = record.CardStates(std::vector{Key(1), Key(2), Key(1)}, false);
+    const auto states =
+        record.CardStates(std::vector{Key(1), Key(2), Key(1)}, TCardDirection::Forward);
     ASSERT_TRUE(states[0] && states[2]);
     EXPECT_FALSE(states[1]);
     EXPECT_EQ(states[0]->Reps, 2);
     EXPECT_EQ(states[0]->Lapses, 1);
     EXPECT_EQ(states[0]->Due, now + Day) << "again: tomorrow";
-    EXPECT_FALSE(record.CardStates(std::vector{Key(1)}, true)[0]) << "the other direction";
-    const auto reviews = record.Reviews(std::vector{Key(1)}, false);
+    EXPECT_FALSE(record.CardStates(std::vector{Key(1)}, TCardDirection::Reversed)[0])
+        << "the other direction";
+    const auto reviews = record.Reviews(std::vector{Key(1)}, TCardDirection::Forward);
     ASSERT_EQ(reviews.size(), 2u);
     EXPECT_EQ(reviews[1].Id, now + 1) << "made unique";
     EXPECT_EQ(reviews[1].Grade, TGrade::Again);
@@ -142,18 +145,20 @@ TEST_F(TRecordFixture, UndoBringsBackTheStateBefore)
 {
     TProgressRecord record(FileName);
     const std::int64_t now = LocalTime(10, 12);
-    const auto first = record.Review(Key(1), false, TGrade::Good, now, 0, "d", Fsrs);
-    const auto second = record.Review(Key(1), false, TGrade::Hard, now + 5 * Day, 0, "d", Fsrs);
+    const auto first =
+        record.Review(Key(1), TCardDirection::Forward, TGrade::Good, now, 0, "d", Fsrs);
+    const auto second =
+        record.Review(Key(1), TCardDirection::Forward, TGrade::Hard, now + 5 * Day, 0, "d", Fsrs);
     EXPECT_EQ(second.Row.ElapsedDays, 5);
     record.Undo(second);
-    const auto state = record.CardStates(std::vector{Key(1)}, false)[0];
+    const auto state = record.CardStates(std::vector{Key(1)}, TCardDirection::Forward)[0];
     ASSERT_TRUE(state);
     EXPECT_EQ(state->LastReview, first.After.LastReview);
     EXPECT_EQ(state->Due, first.After.Due);
-    EXPECT_EQ(record.Reviews(std::vector{Key(1)}, false).size(), 1u);
+    EXPECT_EQ(record.Reviews(std::vector{Key(1)}, TCardDirection::Forward).size(), 1u);
     record.Undo(first);
-    EXPECT_FALSE(record.CardStates(std::vector{Key(1)}, false)[0]);
-    EXPECT_TRUE(record.Reviews(std::vector{Key(1)}, false).empty());
+    EXPECT_FALSE(record.CardStates(std::vector{Key(1)}, TCardDirection::Forward)[0]);
+    EXPECT_TRUE(record.Reviews(std::vector{Key(1)}, TCardDirection::Forward).empty());
 }
 
 // Forgetting takes the states of both directions and keeps every review; what was read before
@@ -162,28 +167,29 @@ TEST_F(TRecordFixture, ReviewsByDirectionAndTimeOutliveForgetting)
 {
     TProgressRecord record(FileName);
     const std::int64_t now = LocalTime(10, 12);
-    record.Review(Key(1), false, TGrade::Good, now, 0, "d", Fsrs);
-    record.Review(Key(1), true, TGrade::Hard, now + Day, 0, "d", Fsrs);
-    record.Review(Key(2), false, TGrade::Again, now + 2 * Day, 0, "d", Fsrs);
-    record.Review(Key(3), false, TGrade::Good, now + 3 * Day, 0, "d", Fsrs);
+    record.Review(Key(1), TCardDirection::Forward, TGrade::Good, now, 0, "d", Fsrs);
+    record.Review(Key(1), TCardDirection::Reversed, TGrade::Hard, now + Day, 0, "d", Fsrs);
+    record.Review(Key(2), TCardDirection::Forward, TGrade::Again, now + 2 * Day, 0, "d", Fsrs);
+    record.Review(Key(3), TCardDirection::Forward, TGrade::Good, now + 3 * Day, 0, "d", Fsrs);
     const std::vector keys{Key(1), Key(2), Key(1)};
-    const auto directions = [&](std::optional<bool> reversed, std::int64_t from)
+    const auto directions = [&](std::optional<TCardDirection> direction, std::int64_t from)
     {
         std::string text;
-        for (const TReviewRow& row : record.Reviews(keys, reversed, from))
-            text += std::to_string(row.Key[0]) + (row.Reversed ? "r " : "f ");
+        for (const TReviewRow& row : record.Reviews(keys, direction, from))
+            text += std::to_string(row.Key[0]) +
+                    (row.Direction == TCardDirection::Reversed ? "r " : "f ");
         return text;
     };
     EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
-    EXPECT_EQ(directions(true, 0), "1r ");
-    EXPECT_EQ(directions(false, now + Day), "2f ");
+    EXPECT_EQ(directions(TCardDirection::Reversed, 0), "1r ");
+    EXPECT_EQ(directions(TCardDirection::Forward, now + Day), "2f ");
     const std::int64_t changes = record.Changes();
     EXPECT_EQ(record.Forget(keys, now + 2 * Day), 3);
     EXPECT_NE(record.Changes(), changes);
-    EXPECT_FALSE(record.State(Key(1), false));
-    EXPECT_FALSE(record.State(Key(1), true));
-    EXPECT_FALSE(record.State(Key(2), false));
-    EXPECT_TRUE(record.State(Key(3), false));
+    EXPECT_FALSE(record.State(Key(1), TCardDirection::Forward));
+    EXPECT_FALSE(record.State(Key(1), TCardDirection::Reversed));
+    EXPECT_FALSE(record.State(Key(2), TCardDirection::Forward));
+    EXPECT_TRUE(record.State(Key(3), TCardDirection::Forward));
     EXPECT_EQ(directions(std::nullopt, 0), "1f 1r 2f ");
     std::filesystem::remove(FileName);
     EXPECT_EQ(ErrorMessageOf<EProgressError>([&] { record.Forget(keys, now + 2 * Day); }),
@@ -200,13 +206,13 @@ TEST_F(TRecordFixture, DueCardsMostOverdueFirstThenNewOnesInDeckOrder)
     WriteRow(Key(4), 5, 5, now - 3 * Day);        // overdue three days
     TProgressRecord record(FileName);
     const std::vector keys{Key(1), Key(2), Key(3), Key(4), Key(5), Key(6), Key(7)};
-    const TDueCards cards = record.DueCards(keys, false, now, 2);
+    const TDueCards cards = record.DueCards(keys, TCardDirection::Forward, now, 2);
     EXPECT_EQ(cards.Due, (std::vector{3, 1, 2}));
     EXPECT_EQ(cards.New, (std::vector{4, 5}));
-    const TProgressCounts counts = record.Counts(keys, false, now);
+    const TProgressCounts counts = record.Counts(keys, TCardDirection::Forward, now);
     EXPECT_EQ(counts.Due, 3);
     EXPECT_EQ(counts.New, 3);
-    EXPECT_TRUE(record.DueCards(keys, false, now, 0).New.empty());
+    EXPECT_TRUE(record.DueCards(keys, TCardDirection::Forward, now, 0).New.empty());
 }
 
 TEST_F(TRecordFixture, ImpossibleValuesCountAsNoRecord)
@@ -222,8 +228,10 @@ TEST_F(TRecordFixture, ImpossibleValuesCountAsNoRecord)
     WriteRow(Key(4), 5, 5, QDateTime(QDate(3000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch());
     TProgressRecord record(FileName);
     const std::vector keys{Key(1), Key(2), Key(3), Key(4)};
-    EXPECT_EQ(record.DueCards(keys, false, now, 10).New, (std::vector{0, 1, 2, 3}));
-    const auto review = record.Review(Key(1), false, TGrade::Good, now, 0, "d", Fsrs);
+    EXPECT_EQ(record.DueCards(keys, TCardDirection::Forward, now, 10).New,
+              (std::vector{0, 1, 2, 3}));
+    const auto review =
+        record.Review(Key(1), TCardDirection::Forward, TGrade::Good, now, 0, "d", Fsrs);
     EXPECT_FALSE(review.Before) << "reviewed as a new card";
     EXPECT_TRUE(TFsrs::IsValid(review.After.Memory));
 }
@@ -235,8 +243,8 @@ TEST_F(TRecordFixture, AFileThatIsNoDatabaseIsKeptAsideAndANewOneStarted)
     TProgressRecord record(FileName);
     EXPECT_NE(record.GetNotice().find(FileName), std::string::npos) << record.GetNotice();
     EXPECT_EQ(TTempFolder::Read(FileName + ".old"), bytes);
-    record.Review(Key(1), false, TGrade::Good, LocalTime(10, 12), 0, "d", Fsrs);
-    EXPECT_TRUE(record.CardStates(std::vector{Key(1)}, false)[0]);
+    record.Review(Key(1), TCardDirection::Forward, TGrade::Good, LocalTime(10, 12), 0, "d", Fsrs);
+    EXPECT_TRUE(record.CardStates(std::vector{Key(1)}, TCardDirection::Forward)[0]);
 }
 
 TEST_F(TRecordFixture, ADatabaseOfANewerVersionIsKeptAside)
@@ -269,8 +277,8 @@ TEST_F(TRecordFixture, TwoCopiesRecordingAtOnceLoseNothing)
     const std::int64_t now = LocalTime(10, 12);
     for (int i = 0; i < 20; ++i)
     {
-        first.Review(Key(i), false, TGrade::Good, now, 0, "a", Fsrs);
-        second.Review(Key(i), true, TGrade::Hard, now, 0, "b", Fsrs);
+        first.Review(Key(i), TCardDirection::Forward, TGrade::Good, now, 0, "a", Fsrs);
+        second.Review(Key(i), TCardDirection::Reversed, TGrade::Hard, now, 0, "b", Fsrs);
     }
     TSqliteDatabase check(FileName);
     EXPECT_EQ(check.QueryInteger("SELECT COUNT(*) FROM review"), 40);

@@ -32,11 +32,15 @@ struct TRecordedDrill
                    return rules;
                }()};
     std::shared_ptr<TReviewQueue> Queue = std::make_shared<TReviewQueue>(Record);
-    TProgressRecorder Recorder{Queue, Keys, "/decks/d.txt", false, TFsrs(), [this] { return Now; }};
+    TProgressRecorder Recorder{
+        Queue, Keys, "/decks/d.txt", TCardDirection::Forward, TFsrs(), [this] { return Now; }};
 
     TRecordedDrill() { Recorder.Watch(Exam); }
 
-    std::vector<TReviewRow> Reviews() const { return Record->Reviews(*Keys.get(), false); }
+    std::vector<TReviewRow> Reviews() const
+    {
+        return Record->Reviews(*Keys.get(), TCardDirection::Forward);
+    }
 };
 
 TEST(ProgressRecorder, RecordsEachGradedCardAndCountsTheResult)
@@ -87,7 +91,7 @@ TEST(ProgressRecorder, GoBackTakesBackTheReviewAndTheResultForgetsIt)
     drill.Exam.MoveToPreviousCard();
     drill.Exam.MoveToPreviousCard();
     EXPECT_TRUE(drill.Reviews().empty());
-    EXPECT_FALSE(drill.Record->CardStates(*drill.Keys.get(), false)[0]);
+    EXPECT_FALSE(drill.Record->CardStates(*drill.Keys.get(), TCardDirection::Forward)[0]);
     EXPECT_FALSE(drill.Recorder.HasReviews());
     drill.Exam.Proceed();
     drill.Exam.RetryCard(); // Q1 Again this time
@@ -98,7 +102,8 @@ TEST(ProgressRecorder, GoBackTakesBackTheReviewAndTheResultForgetsIt)
 TEST(ProgressRecorder, WithoutARecordItOnlyCounts)
 {
     TRecordedDrill drill;
-    TProgressRecorder counting(nullptr, drill.Keys, "d", false, TFsrs(), [] { return Noon; });
+    TProgressRecorder counting(nullptr, drill.Keys, "d", TCardDirection::Forward, TFsrs(),
+                               [] { return Noon; });
     drill.Exam.Unsubscribe(drill.Recorder);
     counting.Watch(drill.Exam);
     drill.Exam.Start();

@@ -28,47 +28,48 @@ TCardKey Key(int number)
     return key;
 }
 
-TCardStateRow State(int number, bool reversed, double stability, std::int64_t due, int lapses,
-                    double difficulty = 5)
+TCardStateRow State(int number, TCardDirection direction, double stability, std::int64_t due,
+                    int lapses, double difficulty = 5)
 {
-    return {Key(number), reversed, stability, difficulty, At(3, 1, 12), due, lapses + 1, lapses};
+    return {Key(number), direction, stability, difficulty, At(3, 1, 12), due, lapses + 1, lapses};
 }
 
-TReviewRow Review(int number, bool reversed, std::int64_t at, int grade, int elapsedDays)
+TReviewRow Review(int number, TCardDirection direction, std::int64_t at, int grade, int elapsedDays)
 {
-    return {at,     Key(number),   reversed, static_cast<TGrade>(grade), elapsedDays, 4000,
+    return {at,     Key(number),   direction, static_cast<TGrade>(grade), elapsedDays, 4000,
             {3, 5}, at + 86400000, "deck"};
 }
 
 // Eight cards. Forward: 1 overdue, 2 due at the next 04:00 exactly, 3 a minute after it,
 // 4 on the seventh day, 5 just after the week, 6 with a stability that is not a number,
 // 7 and 8 with no forward record. Reversed: 8 due this evening, 1 beyond the forecast.
-TProgressInput Deck(std::int64_t now, bool reversed)
+TProgressInput Deck(std::int64_t now, TCardDirection direction)
 {
     TProgressInput input;
     for (int number = 1; number <= 8; ++number)
         input.DeckKeys.push_back(Key(number));
     const std::vector<TCardStateRow> rows = {
-        State(1, false, 2, At(3, 10, 3, 59), 1, 7),
-        State(2, false, 30, At(3, 11, 4), 0, 9),
-        State(3, false, 5, At(3, 11, 4, 1), 0, 4),
-        State(4, false, 100, At(3, 16, 12), 0, 6),
-        State(5, false, 21, At(3, 17, 5), 2, 3),
-        State(6, false, std::numeric_limits<double>::quiet_NaN(), At(3, 10, 12), 0),
-        State(8, true, 1, At(3, 10, 20), 0),
-        State(1, true, 50, At(4, 30, 12), 0),
-        State(9, false, 2, At(3, 10, 12), 3), // a card of another deck
+        State(1, TCardDirection::Forward, 2, At(3, 10, 3, 59), 1, 7),
+        State(2, TCardDirection::Forward, 30, At(3, 11, 4), 0, 9),
+        State(3, TCardDirection::Forward, 5, At(3, 11, 4, 1), 0, 4),
+        State(4, TCardDirection::Forward, 100, At(3, 16, 12), 0, 6),
+        State(5, TCardDirection::Forward, 21, At(3, 17, 5), 2, 3),
+        State(6, TCardDirection::Forward, std::numeric_limits<double>::quiet_NaN(), At(3, 10, 12),
+              0),
+        State(8, TCardDirection::Reversed, 1, At(3, 10, 20), 0),
+        State(1, TCardDirection::Reversed, 50, At(4, 30, 12), 0),
+        State(9, TCardDirection::Forward, 2, At(3, 10, 12), 3), // a card of another deck
     };
     // As the record's query gives them: at the place of each key, in the direction asked.
     for (const TCardKey& key : input.DeckKeys)
     {
         const auto found = std::find_if(rows.begin(), rows.end(),
                                         [&](const TCardStateRow& row)
-                                        { return row.Key == key && row.Reversed == reversed; });
+                                        { return row.Key == key && row.Direction == direction; });
         input.States.push_back(found == rows.end() ? std::nullopt
                                                    : std::optional<TCardStateRow>(*found));
     }
-    input.Reversed = reversed;
+    input.Direction = direction;
     input.Now = now;
     input.Zone = Zone;
     return input;
@@ -78,7 +79,7 @@ struct TCountCase
 {
     const char* Name;
     std::int64_t Now;
-    bool Reversed;
+    TCardDirection Direction;
     TDeckCounts Expected;
 };
 
@@ -106,20 +107,27 @@ TEST(ProgressStatisticsTest, CountsFollowTheDayFromFourOClockAndTheDirection)
 {
     const TCountCase cases[] = {
         // Cards, new, learning, known, due today, due within 7 days, lapsed.
-        {"morning", At(3, 10, 10), false, {8, 3, 2, 3, 2, 4, 2}},
-        {"a minute before the day ends", At(3, 11, 3, 59), false, {8, 3, 2, 3, 2, 4, 2}},
-        {"the next day has begun", At(3, 11, 4), false, {8, 3, 2, 3, 3, 5, 2}},
-        {"just after midnight is still yesterday", At(3, 10, 0, 30), false, {8, 3, 2, 3, 1, 3, 2}},
-        {"reversed", At(3, 10, 10), true, {8, 6, 1, 1, 1, 1, 0}},
+        {"morning", At(3, 10, 10), TCardDirection::Forward, {8, 3, 2, 3, 2, 4, 2}},
+        {"a minute before the day ends",
+         At(3, 11, 3, 59),
+         TCardDirection::Forward,
+         {8, 3, 2, 3, 2, 4, 2}},
+        {"the next day has begun", At(3, 11, 4), TCardDirection::Forward, {8, 3, 2, 3, 3, 5, 2}},
+        {"just after midnight is still yesterday",
+         At(3, 10, 0, 30),
+         TCardDirection::Forward,
+         {8, 3, 2, 3, 1, 3, 2}},
+        {"reversed", At(3, 10, 10), TCardDirection::Reversed, {8, 6, 1, 1, 1, 1, 0}},
     };
     for (const TCountCase& test : cases)
     {
         SCOPED_TRACE(test.Name);
-        const TProgressStatistics statistics(Deck(test.Now, test.Reversed));
+        const TProgressStatistics statistics(Deck(test.Now, test.Direction));
         ExpectCounts(statistics.Counts(), test.Expected);
         // The first bar of the forecast is what is due today, overdue included.
         EXPECT_EQ(statistics.Forecast()[0], test.Expected.DueToday);
-        const int beyond = test.Reversed ? 1 : 0; // reversed card 1 falls due after 30 days
+        const int beyond =
+            DirectionIndex(test.Direction); // reversed card 1 falls due after 30 days
         EXPECT_EQ(Sum(statistics.Forecast()),
                   test.Expected.Learning + test.Expected.Known - beyond);
     }
@@ -127,7 +135,7 @@ TEST(ProgressStatisticsTest, CountsFollowTheDayFromFourOClockAndTheDirection)
 
 TEST(ProgressStatisticsTest, ForecastStabilityClassesAndHardestCards)
 {
-    const TProgressStatistics statistics(Deck(At(3, 10, 10), false));
+    const TProgressStatistics statistics(Deck(At(3, 10, 10), TCardDirection::Forward));
     const auto& forecast = statistics.Forecast();
     EXPECT_EQ(forecast[0], 2); // 1 overdue, 2 at the next 04:00
     EXPECT_EQ(forecast[1], 1);
@@ -144,7 +152,7 @@ TEST(ProgressStatisticsTest, ForecastStabilityClassesAndHardestCards)
 // Twins share one record: the deck has one card more, its figures one record as before.
 TEST(ProgressStatisticsTest, TwinCardsAreOneRecordAndOneHardCard)
 {
-    TProgressInput input = Deck(At(3, 10, 10), false);
+    TProgressInput input = Deck(At(3, 10, 10), TCardDirection::Forward);
     const TDeckCounts before = TProgressStatistics(input).Counts();
     input.DeckKeys.push_back(Key(5));
     input.States.push_back(input.States[4]);
@@ -160,23 +168,23 @@ TEST(ProgressStatisticsTest, TwinCardsAreOneRecordAndOneHardCard)
     EXPECT_EQ(counts.DueWeek, before.DueWeek);
     EXPECT_EQ(counts.Lapsed, before.Lapsed);
     EXPECT_EQ(Sum(statistics.Forecast()),
-              Sum(TProgressStatistics(Deck(At(3, 10, 10), false)).Forecast()));
+              Sum(TProgressStatistics(Deck(At(3, 10, 10), TCardDirection::Forward)).Forecast()));
     EXPECT_EQ(statistics.Hardest().size(), 2u); // the lapsed cards, a twin one with its record
 }
 
 TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)
 {
-    TProgressInput input = Deck(At(3, 10, 10), false);
+    TProgressInput input = Deck(At(3, 10, 10), TCardDirection::Forward);
     const std::int64_t firstDay = At(2, 9, 4); // 29 days before today's start
     input.Reviews = {
-        Review(1, false, At(3, 10, 9), 1, 0),  // same day: not counted
-        Review(1, false, At(3, 9, 9), 1, 1),   // again after a day
-        Review(2, false, At(3, 8, 9), 3, 3),   // good
-        Review(3, false, firstDay, 2, 2),      // hard, on the first day of thirty
-        Review(3, false, firstDay - 1, 3, 2),  // a minute too early: out
-        Review(1, true, At(3, 9, 9), 3, 4),    // the other direction
-        Review(4, false, At(3, 10, 11), 3, 4), // after now: a clock set back
-        Review(4, false, At(3, 9, 22), 7, 4),  // an impossible grade
+        Review(1, TCardDirection::Forward, At(3, 10, 9), 1, 0),  // same day: not counted
+        Review(1, TCardDirection::Forward, At(3, 9, 9), 1, 1),   // again after a day
+        Review(2, TCardDirection::Forward, At(3, 8, 9), 3, 3),   // good
+        Review(3, TCardDirection::Forward, firstDay, 2, 2),      // hard, on the first day of thirty
+        Review(3, TCardDirection::Forward, firstDay - 1, 3, 2),  // a minute too early: out
+        Review(1, TCardDirection::Reversed, At(3, 9, 9), 3, 4),  // the other direction
+        Review(4, TCardDirection::Forward, At(3, 10, 11), 3, 4), // after now: a clock set back
+        Review(4, TCardDirection::Forward, At(3, 9, 22), 7, 4),  // an impossible grade
     };
     const TProgressStatistics statistics(input);
     EXPECT_EQ(statistics.TrueRecall().Reviews, 3);
@@ -190,19 +198,20 @@ TEST(ProgressStatisticsTest, TrueRecallCountsReviewsAfterADayOverThirtyDays)
 
 TEST(ProgressStatisticsTest, PredictedRecallTakesWholeDaysSinceTheLastReview)
 {
-    TProgressInput input = Deck(At(3, 10, 10), true);
+    TProgressInput input = Deck(At(3, 10, 10), TCardDirection::Reversed);
     input.States[7]->LastReview = At(3, 9, 3, 59); // card 8: the day before yesterday
     input.States[0]->LastReview = At(3, 10, 4);    // card 1: today
     input.Recall = [](const TCardStateRow&, double elapsedDays) { return elapsedDays; };
     const TProgressStatistics statistics(input);
     ASSERT_TRUE(statistics.HasPredictedRecall());
     EXPECT_DOUBLE_EQ(statistics.PredictedRecall(), (2 + 0) / 2.0);
-    EXPECT_FALSE(TProgressStatistics(Deck(At(3, 10, 10), false)).HasPredictedRecall());
+    EXPECT_FALSE(
+        TProgressStatistics(Deck(At(3, 10, 10), TCardDirection::Forward)).HasPredictedRecall());
 }
 
 TEST(ProgressStatisticsTest, ImpossibleValuesCountAsNoRecord)
 {
-    const TCardStateRow good = State(1, false, 10, At(3, 20, 12), 1);
+    const TCardStateRow good = State(1, TCardDirection::Forward, 10, At(3, 20, 12), 1);
     struct TCase
     {
         const char* Name;

@@ -33,7 +33,8 @@ struct TTwinsDrill
                    return rules;
                }()};
     std::shared_ptr<TReviewQueue> Queue = std::make_shared<TReviewQueue>(Record);
-    TProgressRecorder Recorder{Queue, Keys, "/decks/d.txt", false, TFsrs(), [this] { return Now; }};
+    TProgressRecorder Recorder{
+        Queue, Keys, "/decks/d.txt", TCardDirection::Forward, TFsrs(), [this] { return Now; }};
 
     TTwinsDrill() { Recorder.Watch(Exam); }
 };
@@ -61,7 +62,8 @@ TEST(RecordTally, TheResultLinesAndTheProgressWindowCountTwinsAlike)
     EXPECT_EQ(result.Counts.Good, 1);
 
     const TProgressStatistics statistics =
-        TProgressReader(*drill.Record).Statistics(*drill.Keys.get(), false, drill.Now, TFsrs());
+        TProgressReader(*drill.Record)
+            .Statistics(*drill.Keys.get(), TCardDirection::Forward, drill.Now, TFsrs());
     const TDeckCounts& counts = statistics.Counts();
     EXPECT_EQ(counts.Cards, 4);
     EXPECT_EQ(counts.Records, result.Counts.Cards);

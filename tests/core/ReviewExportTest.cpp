@@ -26,10 +26,10 @@ TCardKey Key(std::uint64_t leading)
     return key;
 }
 
-TReviewRow Review(const TCardKey& key, bool reversed, std::int64_t at, int grade,
+TReviewRow Review(const TCardKey& key, TCardDirection direction, std::int64_t at, int grade,
                   std::int64_t duration)
 {
-    return {at, key, reversed, static_cast<TGrade>(grade), 0, duration, {1, 5}, at, "deck"};
+    return {at, key, direction, static_cast<TGrade>(grade), 0, duration, {1, 5}, at, "deck"};
 }
 } // namespace
 
@@ -38,16 +38,21 @@ TEST(ReviewExportTest, TextInTimeOrderWithTheStateOfEachReview)
     const TCardKey first = Key(8);
     const TCardKey second = Key(16);
     const std::vector<TReviewRow> reviews = {
-        Review(first, false, At(5, 3, 59), 3, 2500),  // the day of 4 January
-        Review(first, false, At(5, 4, 1), 1, 7000),   // a new day began at 04:00: a lapse
-        Review(first, true, At(5, 4, 2), 3, 1200),    // the other direction: its first
-        Review(first, false, At(5, 23, 0), 1, 900),   // relearning, failed again
-        Review(second, false, At(4, 12, 0), 3, 3000), // earliest: comes first
-        Review(second, false, At(4, 18, 0), 1, 3000), // its first day: learning, Again or not
-        Review(second, false, At(6, 3, 0), 3, 4000),  // 5 January: a review, not relearning
-        Review(second, false, At(6, 5, 0), 9, 4000),  // impossible grade: left out
-        Review(first, false, At(7, 9, 0), 4, 800),    // the pass that ends relearning
-        Review(first, false, At(7, 10, 0), 3, 800),   // a review again
+        Review(first, TCardDirection::Forward, At(5, 3, 59), 3, 2500), // the day of 4 January
+        Review(first, TCardDirection::Forward, At(5, 4, 1), 1,
+               7000), // a new day began at 04:00: a lapse
+        Review(first, TCardDirection::Reversed, At(5, 4, 2), 3,
+               1200), // the other direction: its first
+        Review(first, TCardDirection::Forward, At(5, 23, 0), 1, 900),   // relearning, failed again
+        Review(second, TCardDirection::Forward, At(4, 12, 0), 3, 3000), // earliest: comes first
+        Review(second, TCardDirection::Forward, At(4, 18, 0), 1,
+               3000), // its first day: learning, Again or not
+        Review(second, TCardDirection::Forward, At(6, 3, 0), 3,
+               4000), // 5 January: a review, not relearning
+        Review(second, TCardDirection::Forward, At(6, 5, 0), 9, 4000), // impossible grade: left out
+        Review(first, TCardDirection::Forward, At(7, 9, 0), 4,
+               800), // the pass that ends relearning
+        Review(first, TCardDirection::Forward, At(7, 10, 0), 3, 800), // a review again
     };
     const auto line = [](int card, std::int64_t at, int grade, int state, int duration)
     {
@@ -69,7 +74,8 @@ TEST(ReviewExportTest, TextInTimeOrderWithTheStateOfEachReview)
 TEST(ReviewExportTest, WritesTheTextWholeOrNotAtAll)
 {
     TTempFolder folder;
-    const std::vector<TReviewRow> reviews = {Review(Key(8), false, At(5, 12), 3, 100)};
+    const std::vector<TReviewRow> reviews = {
+        Review(Key(8), TCardDirection::Forward, At(5, 12), 3, 100)};
     const std::string fileName = folder.File("reviews, \"mine\".csv");
     ASSERT_TRUE(TReviewExport::WriteToFile(fileName, reviews, Zone));
     EXPECT_EQ(TTempFolder::Read(fileName), TReviewExport::Text(reviews, Zone));

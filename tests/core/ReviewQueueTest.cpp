@@ -60,7 +60,7 @@ std::string ReplayFault(const TProgressRecord& record, int keys)
     for (int n = 1; n <= keys; ++n)
     {
         const TCardKey key = Key(n);
-        const auto reviews = record.Reviews(std::span(&key, 1), false);
+        const auto reviews = record.Reviews(std::span(&key, 1), TCardDirection::Forward);
         std::optional<TMemoryState> memory;
         for (const TReviewRow& row : reviews)
         {
@@ -70,7 +70,7 @@ std::string ReplayFault(const TProgressRecord& record, int keys)
                 std::abs(memory->Difficulty - row.Memory.Difficulty) > 1e-9)
                 return "card " + std::to_string(n) + ": a review does not follow from the last";
         }
-        const auto state = record.State(key, false);
+        const auto state = record.State(key, TCardDirection::Forward);
         if (reviews.empty() != !state.has_value())
             return "card " + std::to_string(n) + ": a state without reviews, or reviews without";
         if (state &&
@@ -86,7 +86,7 @@ std::vector<int> Grades(const TProgressRecord& record, int keys)
     std::vector<TCardKey> all;
     for (int n = 1; n <= keys; ++n)
         all.push_back(Key(n));
-    std::vector<TReviewRow> reviews = record.Reviews(all, false);
+    std::vector<TReviewRow> reviews = record.Reviews(all, TCardDirection::Forward);
     std::vector<int> grades;
     for (const TReviewRow& row : reviews)
         grades.push_back(row.Key[0] * 10 + static_cast<int>(row.Grade));
@@ -187,7 +187,7 @@ TEST_F(ReviewQueueTest, ReviewsAndGoBackWaitForAnotherCopysLockAndAreWrittenInOr
     }
     ASSERT_TRUE(Written());
     EXPECT_EQ(Grades(*Record, 3), (std::vector<int>{13, 21, 12}));
-    EXPECT_FALSE(Record->State(Key(3), false));
+    EXPECT_FALSE(Record->State(Key(3), TCardDirection::Forward));
     EXPECT_EQ(ReplayFault(*Record, 3), "");
     EXPECT_TRUE(Notices.empty()) << "a lock held by another copy is no failure";
 }
@@ -283,7 +283,7 @@ TEST_F(ReviewQueueTest, AReviewADamagedFileCannotGiveBackSetsTheFileAside)
     ASSERT_TRUE(Written());
     ASSERT_EQ(Notices.size(), 1u);
     EXPECT_NE(Notices[0].find("Progress.db.old"), std::string::npos) << Notices[0];
-    ASSERT_TRUE(Record->State(review.Key, false));
-    EXPECT_EQ(Record->State(review.Key, false)->Reps, 1);
+    ASSERT_TRUE(Record->State(review.Key, TCardDirection::Forward));
+    EXPECT_EQ(Record->State(review.Key, TCardDirection::Forward)->Reps, 1);
 }
 } // namespace

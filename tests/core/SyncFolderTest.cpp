@@ -114,8 +114,10 @@ struct TMachine
     {
         TRecordedReview review;
         InZone(Zone.c_str(),
-               [&] {
-                   review = Record->Review(Key(card), false, grade, time, 1500, "deck.txt", Fsrs());
+               [&]
+               {
+                   review = Record->Review(Key(card), TCardDirection::Forward, grade, time, 1500,
+                                           "deck.txt", Fsrs());
                });
         return review;
     }
@@ -167,9 +169,10 @@ std::string Replayed(const TTempFolder& folder, std::vector<TGiven> reviews)
     TProgressRecord record(fileName);
     for (const TGiven& review : reviews)
         InZone(review.Zone,
-               [&] {
-                   record.Review(Key(review.Card), false, review.Grade, review.Time, 0, "d",
-                                 TFsrs());
+               [&]
+               {
+                   record.Review(Key(review.Card), TCardDirection::Forward, review.Grade,
+                                 review.Time, 0, "d", TFsrs());
                });
     return fileName;
 }
@@ -219,7 +222,7 @@ TEST_P(TSyncOrderTest, MachinesEndAlikeWhateverTheOrder)
     };
     exchange();
     // The morning's review on one machine makes the card not due on the other that evening.
-    const auto synced = desktop.Record->State(Key(1), false);
+    const auto synced = desktop.Record->State(Key(1), TCardDirection::Forward);
     ASSERT_TRUE(synced);
     EXPECT_EQ(synced->Reps, 2);
     EXPECT_FALSE(TProgressRecord::IsDue(*synced, Start + 10 * Hour));
@@ -484,7 +487,7 @@ TEST(SyncFolderTest, ForgetAliasesAndParametersReachEveryMachine)
     Copy(desktop, laptop);
     desktop.Merge();
     laptop.Merge();
-    EXPECT_FALSE(desktop.Record->State(Key(1), false));
+    EXPECT_FALSE(desktop.Record->State(Key(1), TCardDirection::Forward));
     EXPECT_EQ(desktop.Record->Aliases().size(), 1u);
     EXPECT_EQ(desktop.Record->Weights()[0], 0.5);
     EXPECT_EQ(Cards(desktop.FileName()), Cards(laptop.FileName()));
@@ -507,8 +510,8 @@ TEST(SyncFolderTest, AForgottenCardStartsItsHistoryOverOnEveryMachine)
     desktop.Merge();
     laptop.Merge();
     EXPECT_EQ(Cards(desktop.FileName()), Cards(laptop.FileName()));
-    ASSERT_TRUE(desktop.Record->State(Key(1), false));
-    EXPECT_EQ(desktop.Record->State(Key(1), false)->Reps, 2);
+    ASSERT_TRUE(desktop.Record->State(Key(1), TCardDirection::Forward));
+    EXPECT_EQ(desktop.Record->State(Key(1), TCardDirection::Forward)->Reps, 2);
     for (const TMachine* machine : {&laptop, &desktop})
     {
         InZone(machine->Zone.c_str(),
@@ -520,7 +523,7 @@ TEST(SyncFolderTest, AForgottenCardStartsItsHistoryOverOnEveryMachine)
                    EXPECT_EQ(histories[0][0].Grade, 1);
                    EXPECT_EQ(histories[0][1].Day, 2);
                });
-        const auto reviews = machine->Record->Reviews(std::vector{Key(1)}, false);
+        const auto reviews = machine->Record->Reviews(std::vector{Key(1)}, TCardDirection::Forward);
         ASSERT_EQ(reviews.size(), 4u);
         EXPECT_EQ(reviews[1].Forgotten, 0);
         EXPECT_EQ(reviews[2].Forgotten, Start + 3 * Day);
@@ -564,7 +567,8 @@ TEST(SyncFolderTest, TwoCopiesOnOneMachineWriteEachEntryOnce)
         TSyncFolder sync(fileName, folder);
         record.OnWritten = [&] { sync.Publish(); };
         for (int card = first; card < first + 30; ++card)
-            record.Review(Key(card), false, TGrade::Good, Start + card, 0, "deck.txt", TFsrs());
+            record.Review(Key(card), TCardDirection::Forward, TGrade::Good, Start + card, 0,
+                          "deck.txt", TFsrs());
     };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -597,7 +601,7 @@ TEST(SyncFolderTest, AGoBackAfterAMergeKeepsTheOtherMachinesReview)
     laptop.Undo(mine);
     Copy(laptop, desktop);
     desktop.Merge();
-    const auto state = laptop.Record->State(Key(1), false);
+    const auto state = laptop.Record->State(Key(1), TCardDirection::Forward);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->Reps, 1);
     EXPECT_EQ(state->Lapses, 1);

@@ -92,7 +92,8 @@ TEST_F(CardEditHandler, EditsTheShownCardWhichTheExamShowsAtOnceAndKeepsItsProgr
 
     const TProgressRecord& record = *Files.GetProgress().GetRecord();
     const TCardKey edited = (*Files.GetProgress().Keys())[0];
-    EXPECT_TRUE(record.State(edited, false)) << "the progress followed the new question";
+    EXPECT_TRUE(record.State(edited, TCardDirection::Forward))
+        << "the progress followed the new question";
     EXPECT_EQ(record.Aliases().size(), 1U);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1) << "the review is kept";
 }
@@ -168,7 +169,7 @@ TEST_F(CardEditHandler, AddingAndDeletingDuringAnExamKeepItGoing)
     EXPECT_EQ(StatusText(), "Card 1 of 1");
     EXPECT_FALSE(Files.CanGoBack()) << "France left the exam's history";
     const TProgressRecord& record = *Files.GetProgress().GetRecord();
-    EXPECT_TRUE(record.State(france, false)) << "the deleted card's review stays";
+    EXPECT_TRUE(record.State(france, TCardDirection::Forward)) << "the deleted card's review stays";
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1) << "Norway's review was taken back";
 
     Files.StopExam();
@@ -189,8 +190,8 @@ TEST_F(CardEditHandler, ACardEditedDuringTheExamIsRecordedUnderItsNewKey)
     const TCardKey after = (*Files.GetProgress().Keys())[1];
     ASSERT_NE(before, after);
     const TProgressRecord& record = *Files.GetProgress().GetRecord();
-    EXPECT_FALSE(record.State(before, false));
-    const std::optional<TCardState> state = record.State(after, false);
+    EXPECT_FALSE(record.State(before, TCardDirection::Forward));
+    const std::optional<TCardState> state = record.State(after, TCardDirection::Forward);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->Reps, 1);
 }

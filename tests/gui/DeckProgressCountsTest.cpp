@@ -37,7 +37,7 @@ protected:
 
     void CountLater()
     {
-        Progress.CountLater(false,
+        Progress.CountLater(TCardDirection::Forward,
                             [this](const TProgressCounts& counts) { Made.push_back(counts); });
     }
     // Runs the event loop until a count is handed over or a while has passed.
@@ -54,13 +54,13 @@ protected:
 TEST_F(DeckProgressCounts, TheCountsFollowAndAgreeWithThoseMadeAtOnce)
 {
     const TCardKey france = CardKey("Capitals", *Deck.Cards().Items(0));
-    Progress.GetRecord()->Review(france, false, TGrade::Again, Now - 3 * 86400000LL, 1000, DeckFile,
-                                 TFsrs());
+    Progress.GetRecord()->Review(france, TCardDirection::Forward, TGrade::Again,
+                                 Now - 3 * 86400000LL, 1000, DeckFile, TFsrs());
     CountLater();
     EXPECT_TRUE(Made.empty()) << "handed over at once";
     WaitForEvents(10000);
     ASSERT_EQ(Made.size(), 1u);
-    const TProgressCounts atOnce = Progress.Counts(false);
+    const TProgressCounts atOnce = Progress.Counts(TCardDirection::Forward);
     EXPECT_EQ(atOnce.Due, 1);
     EXPECT_EQ(atOnce.New, 2);
     EXPECT_EQ(Made[0].Due, atOnce.Due);
@@ -106,25 +106,26 @@ TEST_F(DeckProgressCounts, TheDueTableFollowsReviewsHereAndInAnotherCopy)
 
     const auto key = [&deck](int index) { return CardKey("Capitals", *deck.Cards().Items(index)); };
     const std::int64_t threeDaysAgo = Now - 3 * 86400000LL;
-    const TRecordedReview france = Progress.GetRecord()->Review(key(0), false, TGrade::Again,
-                                                                threeDaysAgo, 1000, twins, TFsrs());
-    TDueCards cards = Progress.DueCards(false, 10);
+    const TRecordedReview france = Progress.GetRecord()->Review(
+        key(0), TCardDirection::Forward, TGrade::Again, threeDaysAgo, 1000, twins, TFsrs());
+    TDueCards cards = Progress.DueCards(TCardDirection::Forward, 10);
     EXPECT_EQ(cards.Due, (std::vector{0, 3})) << "both twins, in deck order";
     EXPECT_EQ(cards.New, (std::vector{1, 2}));
 
     TProgressRecord(Folder.File("Progress.db"))
-        .Review(key(1), false, TGrade::Again, threeDaysAgo, 1000, twins, TFsrs());
-    cards = Progress.DueCards(false, 10);
+        .Review(key(1), TCardDirection::Forward, TGrade::Again, threeDaysAgo, 1000, twins, TFsrs());
+    cards = Progress.DueCards(TCardDirection::Forward, 10);
     EXPECT_EQ(cards.Due, (std::vector{0, 1, 3})) << "another copy's review";
     EXPECT_EQ(cards.New, (std::vector{2}));
 
     Progress.GetRecord()->Undo(france);
-    cards = Progress.DueCards(false, 10);
+    cards = Progress.DueCards(TCardDirection::Forward, 10);
     EXPECT_EQ(cards.Due, (std::vector{1}));
     EXPECT_EQ(cards.New, (std::vector{0, 2, 3}));
-    EXPECT_EQ(Progress.Counts(false).Due, 1);
-    EXPECT_EQ(Progress.Counts(false).New, 3);
-    EXPECT_EQ(Progress.Counts(true).New, 4) << "the other direction has its own table";
+    EXPECT_EQ(Progress.Counts(TCardDirection::Forward).Due, 1);
+    EXPECT_EQ(Progress.Counts(TCardDirection::Forward).New, 3);
+    EXPECT_EQ(Progress.Counts(TCardDirection::Reversed).New, 4)
+        << "the other direction has its own table";
     Progress.SetDeck(nullptr);
 }
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(OptimizeDialogTest, TheProgressWindowClosingLeavesTheFitToEnd)
 {
     TAppProgressDialog progress;
     int computed = 0;
-    progress.Request.Compute = [&computed](bool)
+    progress.Request.Compute = [&computed](TCardDirection)
     {
         ++computed;
         return TProgressStatistics(TProgressInput{});

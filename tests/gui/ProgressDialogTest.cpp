@@ -43,20 +43,29 @@ TCardKey Key(int number)
 
 // Three cards; forward: 1 due today and retried twice, 2 known and due in three days; reversed:
 // 3 due tomorrow. One review a day ago of card 1 forward.
-TProgressStatistics Figures(bool reversed)
+TProgressStatistics Figures(TCardDirection direction)
 {
     TProgressInput input;
     input.DeckKeys = {Key(1), Key(2), Key(3)};
-    const TCardStateRow forward[] = {{Key(1), false, 2, 8, At(9, 12), At(10, 12), 3, 2},
-                                     {Key(2), false, 40, 3, At(9, 12), At(13, 12), 2, 0}};
-    if (reversed)
-        input.States = {std::nullopt, std::nullopt,
-                        TCardStateRow{Key(3), true, 4, 5, At(9, 12), At(11, 12), 1, 0}};
+    const TCardStateRow forward[] = {
+        {Key(1), TCardDirection::Forward, 2, 8, At(9, 12), At(10, 12), 3, 2},
+        {Key(2), TCardDirection::Forward, 40, 3, At(9, 12), At(13, 12), 2, 0}};
+    if (direction == TCardDirection::Reversed)
+        input.States = {
+            std::nullopt, std::nullopt,
+            TCardStateRow{Key(3), TCardDirection::Reversed, 4, 5, At(9, 12), At(11, 12), 1, 0}};
     else
         input.States = {forward[0], forward[1], std::nullopt};
-    input.Reviews = {
-        {At(9, 12), Key(1), false, TGrade::Again, 3, 4000, {2, 8}, At(10, 12), "deck"}};
-    input.Reversed = reversed;
+    input.Reviews = {{At(9, 12),
+                      Key(1),
+                      TCardDirection::Forward,
+                      TGrade::Again,
+                      3,
+                      4000,
+                      {2, 8},
+                      At(10, 12),
+                      "deck"}};
+    input.Direction = direction;
     input.Now = At(10, 9);
     input.Zone = Zone;
     input.Recall = [](const TCardStateRow&, double) { return 0.5; };
@@ -112,7 +121,7 @@ protected:
     ProgressDialogTest()
     {
         Dialog.Request.DeckName = "Capitals.txt";
-        Dialog.Request.Compute = [](bool reversed) { return Figures(reversed); };
+        Dialog.Request.Compute = [](TCardDirection direction) { return Figures(direction); };
         Dialog.Request.Question = [](int index) { return "Question " + std::to_string(index); };
         Dialog.Request.Answer = [](int index) { return "Answer " + std::to_string(index); };
         Dialog.Request.CardText = [](int index)
@@ -177,7 +186,7 @@ TEST_F(ProgressDialogTest, ShowsTheCountsOfTheReverseRulesDirectionAndSwitches)
                       "True recall, last 30 days: no review after a day or more (target 90%)");
         });
     // The next showing starts again in the Reverse rule's direction.
-    Dialog.Request.Reversed = true;
+    Dialog.Request.Direction = TCardDirection::Reversed;
     Execute([this] { EXPECT_EQ(Dialog.GetDirection()->currentIndex(), 1); });
 }
 
@@ -243,7 +252,7 @@ TEST_F(ProgressDialogTest, CtrlCCopiesATableAndEnterCopiesAHardCard)
 
 TEST_F(ProgressDialogTest, ARecordThatCannotBeReadIsSaidInTheWindow)
 {
-    Dialog.Request.Compute = [](bool) -> TProgressStatistics
+    Dialog.Request.Compute = [](TCardDirection) -> TProgressStatistics
     { throw EError("The program could not read the record /x/Progress.db: database is locked."); };
     Execute(
         [this]
@@ -261,10 +270,10 @@ TEST_F(ProgressDialogTest, ARecordThatCannotBeReadIsSaidInTheWindow)
 TEST_F(ProgressDialogTest, ButtonsRunTheirCommandsAndForgettingReloads)
 {
     int computed = 0;
-    Dialog.Request.Compute = [&computed](bool reversed)
+    Dialog.Request.Compute = [&computed](TCardDirection direction)
     {
         ++computed;
-        return Figures(reversed);
+        return Figures(direction);
     };
     Execute(
         [this]

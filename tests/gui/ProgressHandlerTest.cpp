@@ -63,9 +63,12 @@ protected:
     {
         const TFsrs fsrs;
         const std::vector<TCardKey> keys = Keys();
-        Record().Review(keys[0], false, TGrade::Good, Noon(1), 3000, DeckFile, fsrs);
-        Record().Review(keys[0], false, TGrade::Good, Noon(5), 2000, DeckFile, fsrs);
-        Record().Review(keys[2], true, TGrade::Again, Noon(9), 9000, DeckFile, fsrs);
+        Record().Review(keys[0], TCardDirection::Forward, TGrade::Good, Noon(1), 3000, DeckFile,
+                        fsrs);
+        Record().Review(keys[0], TCardDirection::Forward, TGrade::Good, Noon(5), 2000, DeckFile,
+                        fsrs);
+        Record().Review(keys[2], TCardDirection::Reversed, TGrade::Again, Noon(9), 9000, DeckFile,
+                        fsrs);
     }
 
     // Shows the window and hands it to the test.
@@ -92,7 +95,7 @@ TEST_F(ProgressHandlerTest, TheWindowCountsWhatTheExamsDueListCounts)
         TExamRules rules = Files.GetExamRules();
         rules.Reverse = reversed;
         Files.SetExamRules(rules);
-        const TProgressCounts due = Files.GetProgress().Counts(reversed);
+        const TProgressCounts due = Files.GetProgress().Counts(DirectionOf(reversed));
         Show(
             [&due](TAppProgressDialog& dialog)
             {
@@ -184,20 +187,21 @@ TEST_F(ProgressHandlerTest, ExportWritesBothDirectionsAfterAskingForTheFile)
 TEST_F(ProgressHandlerTest, ForgettingRemovesTheCardsStatesAndKeepsTheirReviews)
 {
     Drill();
-    EXPECT_EQ(Files.GetProgress().Counts(false).New, 2);
+    EXPECT_EQ(Files.GetProgress().Counts(TCardDirection::Forward).New, 2);
     Desktop.ConfirmAnswers = {false};
     EXPECT_THROW(Handler.ForgetDeck(), EAbort);
-    EXPECT_TRUE(Record().CardStates(Keys(), false)[0].has_value());
+    EXPECT_TRUE(Record().CardStates(Keys(), TCardDirection::Forward)[0].has_value());
     Handler.ForgetDeck();
     EXPECT_EQ(Desktop.Confirmations,
               (std::vector<std::string>(2, "The program forgets the progress of every card of "
                                            "this deck.")));
     ASSERT_EQ(Desktop.Messages.size(), 1u);
     EXPECT_NE(Desktop.Messages[0].find("reviews stay"), std::string::npos);
-    EXPECT_FALSE(Record().CardStates(Keys(), false)[0].has_value());
-    EXPECT_FALSE(Record().CardStates(Keys(), true)[2].has_value());
-    EXPECT_EQ(Record().Reviews(Keys(), false).size(), 2u);
-    EXPECT_EQ(Files.GetProgress().Counts(false).New, 3) << "the counts forget too";
+    EXPECT_FALSE(Record().CardStates(Keys(), TCardDirection::Forward)[0].has_value());
+    EXPECT_FALSE(Record().CardStates(Keys(), TCardDirection::Reversed)[2].has_value());
+    EXPECT_EQ(Record().Reviews(Keys(), TCardDirection::Forward).size(), 2u);
+    EXPECT_EQ(Files.GetProgress().Counts(TCardDirection::Forward).New, 3)
+        << "the counts forget too";
 }
 
 TEST_F(ProgressHandlerTest, AMissingRecordIsSaidInTheWindow)

@@ -49,8 +49,11 @@ struct TMachine
         options.SyncFolder = folder;
         Handler.SetProgressOptions(options);
     }
-    std::vector<int> Due() { return Handler.DeckSession().Progress().DueCards(false, 20).Due; }
-    TProgressCounts Counts() const { return Handler.GetProgress().Counts(false); }
+    std::vector<int> Due()
+    {
+        return Handler.DeckSession().Progress().DueCards(TCardDirection::Forward, 20).Due;
+    }
+    TProgressCounts Counts() const { return Handler.GetProgress().Counts(TCardDirection::Forward); }
 
     QWidget Window;
     QPlainTextEdit* Area = new QPlainTextEdit(&Window);
@@ -183,10 +186,10 @@ TEST_F(SyncFolderGui, ActivatingTheMainWindowMerges)
     Desk.SyncThrough(Sync);
     Desk.Handler.OpenFile(DeckFile);
     ReviewOnTheDesk();
-    ASSERT_EQ(laptop.GetProgress().Counts(false).New, 3);
+    ASSERT_EQ(laptop.GetProgress().Counts(TCardDirection::Forward).New, 3);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&form, &activate);
-    EXPECT_EQ(laptop.GetProgress().Counts(false).New, 2);
+    EXPECT_EQ(laptop.GetProgress().Counts(TCardDirection::Forward).New, 2);
 }
 
 TEST(SyncFolderOptions, TheOptionsSetAndClearTheSyncFolderInTheSettings)
