@@ -179,3 +179,27 @@ TEST_F(DrillKeysTest, AScreenReadersKeysWaitForTheirPress)
     EXPECT_EQ(Messages(), Answered);
 }
 } // namespace
+
+// When the screen reader answers the accessibility bridge too late, the bridge posts the reader's
+// command to the window after all, without a timestamp: the command is not the drill's.
+TEST_F(DrillKeysTest, AScreenReadersCommandHandedOnLateDoesNotAct)
+{
+    PressStart();
+    QWidget* area = Child("MessageArea");
+    // The keyboard reported Insert and the keypad's Enter; the bridge kept the Enter from the
+    // window (here: it went to a widget of its own).
+    QWidget elsewhere;
+    QTest::keyPress(area, Qt::Key_Insert);
+    QTest::keyPress(&elsewhere, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyRelease(area, Qt::Key_Insert);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    {
+        QKeyEvent late(type, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::sendEvent(area, &late);
+    }
+    EXPECT_EQ(Messages(), "Q. France\r\n");
+    // The user's own keypad Enter, held by the bridge for the reader and handed on, acts.
+    QKeyEvent handedOn(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(area, &handedOn);
+    EXPECT_EQ(Messages(), Answered);
+}
