@@ -21,6 +21,13 @@ constexpr TCardDirection DirectionOf(bool reversed)
     return reversed ? TCardDirection::Reversed : TCardDirection::Forward;
 }
 
+// The direction that asks the other side.
+constexpr TCardDirection Opposite(TCardDirection direction)
+{
+    return direction == TCardDirection::Forward ? TCardDirection::Reversed
+                                                : TCardDirection::Forward;
+}
+
 // 0 forward, 1 reversed: a direction's place in a pair, and its value in the record.
 constexpr int DirectionIndex(TCardDirection direction)
 {

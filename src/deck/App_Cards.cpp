@@ -156,18 +156,22 @@ std::vector<int> TNimbaCards::Follow(const TNimbaCards& source)
     for (int j = 0; j < source.Count(); ++j)
     {
         const TNimbaCard& card = *source.Items(j);
-        const auto same = [&] { return SameCard(*FList.Items(i), card); };
-        while (i < Count() && Count() - i > source.Count() - j && !same())
-            ++i;
+        bool same = false;
+        for (; i < Count(); ++i)
+        {
+            same = SameCard(*FList.Items(i), card);
+            if (same || Count() - i <= source.Count() - j)
+                break;
+        }
         TNimbaCard* kept = nullptr;
-        if (i < Count() && (Count() - i == source.Count() - j || same()))
+        if (same || (i < Count() && Count() - i == source.Count() - j))
         {
             kept = FList.Items(i);
             moved[static_cast<std::size_t>(i++)] = j;
         }
         else
             kept = FStore.New();
-        if (!SameCard(*kept, card))
+        if (!same)
             kept->Assign(card);
         followed.Add(kept);
     }

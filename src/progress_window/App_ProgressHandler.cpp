@@ -94,9 +94,8 @@ void TProgressHandler::ShowProgress()
     };
     request.Question = [this, direction = request.Direction](int index)
     { return PageAsked(index, direction); };
-    // The answer is what the other direction asks.
     request.Answer = [this, direction = request.Direction](int index)
-    { return PageAsked(index, DirectionOf(direction == TCardDirection::Forward)); };
+    { return PageAsked(index, Opposite(direction)); };
     request.CardText = [this](int index) { return CardText(index); };
     request.ExportReviews = [this] { ExportReviews(); };
     request.ForgetDeck = [this] { ForgetDeck(); };

@@ -1,3 +1,4 @@
+#include "FirstVersionRecord.h"
 #include "TempFolder.h"
 
 #include "App_CardKeys.h"
@@ -169,19 +170,7 @@ TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
 
 TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)
 {
-    {
-        TSqliteDatabase database(FileName);
-        database.Execute("CREATE TABLE card (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
-                         " stability REAL NOT NULL, difficulty REAL NOT NULL,"
-                         " last_review INTEGER NOT NULL, due INTEGER NOT NULL,"
-                         " reps INTEGER NOT NULL, lapses INTEGER NOT NULL,"
-                         " PRIMARY KEY (key, reversed)) WITHOUT ROWID;"
-                         "CREATE TABLE review (id INTEGER PRIMARY KEY,"
-                         " key BLOB NOT NULL, reversed INTEGER NOT NULL, grade INTEGER NOT NULL,"
-                         " elapsed_days INTEGER NOT NULL, duration INTEGER NOT NULL,"
-                         " stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
-                         " deck BLOB NOT NULL); PRAGMA user_version = 1;");
-    }
+    WriteFirstVersionRecord(FileName);
     TProgressRecord record(FileName);
     EXPECT_EQ(record.GetNotice(), "");
     record.AddAliases(Aliases, "/d/deck.txt", Now);

@@ -1,3 +1,4 @@
+#include "FirstVersionRecord.h"
 #include "TempFolder.h"
 
 #include "App_ProgressRecord.h"
@@ -184,19 +185,7 @@ TEST(ForgetHistory, AnOlderRecordGainsTheForgetTableAndKeepsItsVersion)
 {
     TTempFolder folder;
     const std::string fileName = folder.File("Progress.db");
-    {
-        TSqliteDatabase database(fileName);
-        database.Execute("CREATE TABLE card (key BLOB NOT NULL, reversed INTEGER NOT NULL,"
-                         " stability REAL NOT NULL, difficulty REAL NOT NULL,"
-                         " last_review INTEGER NOT NULL, due INTEGER NOT NULL,"
-                         " reps INTEGER NOT NULL, lapses INTEGER NOT NULL,"
-                         " PRIMARY KEY (key, reversed)) WITHOUT ROWID;"
-                         "CREATE TABLE review (id INTEGER PRIMARY KEY,"
-                         " key BLOB NOT NULL, reversed INTEGER NOT NULL, grade INTEGER NOT NULL,"
-                         " elapsed_days INTEGER NOT NULL, duration INTEGER NOT NULL,"
-                         " stability REAL NOT NULL, difficulty REAL NOT NULL, due INTEGER NOT NULL,"
-                         " deck BLOB NOT NULL); PRAGMA user_version = 1;");
-    }
+    WriteFirstVersionRecord(fileName);
     {
         TProgressRecord record(fileName);
         EXPECT_EQ(record.Forget(std::vector{Key(1), Key(2), Key(1)}, LocalTime(1, 9)), 0);
