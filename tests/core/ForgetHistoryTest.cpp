@@ -1,4 +1,5 @@
 #include "FirstVersionRecord.h"
+#include "FullFolder.h"
 #include "TempFolder.h"
 
 #include "App_ProgressRecord.h"
@@ -195,3 +196,33 @@ TEST(ForgetHistory, AnOlderRecordGainsTheForgetTableAndKeepsItsVersion)
     EXPECT_EQ(database.QueryInteger("SELECT COUNT(*) FROM forget"), 4) << "two cards, both ways";
 }
 } // namespace
+
+// A forget that the disk has no room for is refused whole, and says so once: the card keeps its
+// state and no forget is kept, so that its history does not start over.
+TEST(ForgetHistory, AForgetOnAFullDiskIsRefusedWhole)
+{
+    const TFullFolder folder("16m");
+    if (!folder.Available())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string fileName = folder.File("Progress.db");
+    TProgressRecord record(fileName);
+    const TFsrs fsrs;
+    record.Review(Key(1), TCardDirection::Forward, TGrade::Good, LocalTime(1, 9), 0, "d", fsrs);
+    folder.Fill();
+    std::string said;
+    try
+    {
+        record.Forget(std::vector{Key(1)}, LocalTime(2, 9));
+    }
+    catch (const EProgressError& error)
+    {
+        said = error.Message();
+    }
+    folder.Free();
+    EXPECT_EQ(said.rfind("The program could not forget the progress.\n" + fileName + ": ", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("The program could not", 1), std::string::npos) << said;
+    EXPECT_TRUE(record.State(Key(1), TCardDirection::Forward));
+    TSqliteDatabase database(fileName);
+    EXPECT_EQ(database.QueryInteger("SELECT COUNT(*) FROM forget"), 0);
+}
