@@ -90,9 +90,9 @@ press_until() {
   shift
   for try in 1 2 3; do
     press_listened "$key"
-    deadline=$((SECONDS + 5))
+    deadline=$(($(uptime_seconds) + 5))
     until "$@"; do
-      [ "$SECONDS" -lt "$deadline" ] || continue 2
+      [ "$(uptime_seconds)" -lt "$deadline" ] || continue 2
       sleep 0.1
     done
     return 0

@@ -83,12 +83,20 @@ fail() {
   exit 1
 }
 
+# Whole seconds since the machine started, for deadlines: bash's SECONDS follows the wall clock,
+# which may be set forward while a check runs and so end a wait before it began.
+uptime_seconds() {
+  local up _
+  read -r up _ </proc/uptime
+  echo "${up%.*}"
+}
+
 # Runs the command every tenth of a second until it succeeds; false when it has not within
 # half a minute (a sanitizer build on a busy machine is slow), or wait_seconds when set.
 wait_until() {
-  local deadline=$((SECONDS + ${wait_seconds:-30}))
+  local deadline=$(($(uptime_seconds) + ${wait_seconds:-30}))
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+    [ "$(uptime_seconds)" -lt "$deadline" ] || return 1
     sleep 0.1
   done
 }
@@ -135,20 +143,20 @@ look_at_main_thread() {
 # apart without waking, so that what the keys posted (the actions' updates, a window shown and
 # painted) is done too. Where the thread cannot be seen, half a second stands in.
 wait_until_handled() {
-  local before="$1" quiet=0 deadline=$((SECONDS + 2))
+  local before="$1" quiet=0 deadline=$(($(uptime_seconds) + 2))
   if [ -z "$before" ] || [ ! -r "/proc/$pid/task/$pid/syscall" ]; then
     sleep 0.5
     return 0
   fi
   look_at_main_thread
-  while [ "$sleeps" = "$before" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  while [ "$sleeps" = "$before" ] && [ "$(uptime_seconds)" -lt "$deadline" ]; do
     sleep 0.01
     look_at_main_thread
   done
-  deadline=$((SECONDS + 30))
+  deadline=$(($(uptime_seconds) + 30))
   while [ "$quiet" -lt 5 ]; do
     [ -n "$sleeps" ] || return 0
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not settle after the keys"
+    [ "$(uptime_seconds)" -lt "$deadline" ] || fail "the program did not settle after the keys"
     if [ "$sleeps" = "$before" ] && [ "$waiting" = 1 ]; then
       quiet=$((quiet + 1))
     else

@@ -41,7 +41,7 @@ answer_until_ended() {
       press_to_close "$box" Return
     fi
     sleep 0.2
-    [ "$SECONDS" -lt "$deadline" ] || fail "$2: the program did not end"
+    [ "$(uptime_seconds)" -lt "$deadline" ] || fail "$2: the program did not end"
   done
   wait "$pid" || fail "$2: the program ended with status $?"
   pid=""
@@ -67,7 +67,7 @@ for kind in full read-only; do
     start_program "$work/Deck.txt"
     window="$(main_window)"
     cd "$work"
-    deadline=$((SECONDS + 60))
+    deadline=$(($(uptime_seconds) + 60))
     # The record, and the list of recent decks, say at the start that they cannot be kept.
     quiet=0
     while [ "$quiet" -lt 10 ]; do
@@ -79,7 +79,7 @@ for kind in full read-only; do
         quiet=$((quiet + 1))
       fi
       sleep 0.2
-      [ "$SECONDS" -lt "$deadline" ] || fail "$case: the deck did not open"
+      [ "$(uptime_seconds)" -lt "$deadline" ] || fail "$case: the deck did not open"
     done
     if [ "$leave" = exit ]; then
       xdotool windowfocus --sync "$window" key --clearmodifiers alt+f x

@@ -71,10 +71,10 @@ send_key() {
 
 # Runs the command every tenth of a second for at most the given seconds.
 within() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$(($(uptime_seconds) + $1))
   shift
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+    [ "$(uptime_seconds)" -lt "$deadline" ] || return 1
     sleep 0.1
   done
 }

@@ -27,7 +27,7 @@ exec 3>lock-control
 echo ".timeout 10000" >&3
 echo "BEGIN IMMEDIATE;" >&3
 wait_until locked || fail "the lock was not taken"
-held_since=$SECONDS
+held_since=$(uptime_seconds)
 
 # One: Again; then four cards Good. The window answers all along: the next question is asked
 # and copied while the record is still locked, and nothing is said.
@@ -41,7 +41,8 @@ locked || fail "the lock went too early for the check"
 [ "$(xdotool search --onlyvisible --name '^Orvanta' | wc -l)" -eq 1 ] || fail "a message came"
 holds "SELECT count(*) FROM review" 0 || fail "a review was written through the lock"
 
-sleep "$((held_since + 30 - SECONDS > 0 ? held_since + 30 - SECONDS : 0))"
+held=$(($(uptime_seconds) - held_since))
+sleep "$((held < 30 ? 30 - held : 0))"
 echo "COMMIT;" >&3
 exec 3>&-
 wait "$holder"

@@ -11,8 +11,8 @@ fi
 start_xvfb() {
   Xvfb ":$1" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
-  local deadline=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  # Thirty seconds counted in tries: the wall clock may be set meanwhile.
+  for _ in $(seq 300); do
     kill -0 "$xvfb_pid" 2>/dev/null || return 1
     if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ] &&
       DISPLAY=":$1" xdpyinfo >/dev/null 2>&1; then
