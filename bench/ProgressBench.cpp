@@ -5,7 +5,6 @@
 #include "App_Cards.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
-#include "App_PreparedExamCards.h"
 #include "App_ProgressRecord.h"
 #include "FullRecord.h"
 #include "RecordTimings.h"
@@ -102,18 +101,15 @@ void BM_StartDueOnlyAfterAnotherCopyWrote(benchmark::State& state)
 }
 BENCHMARK(BM_StartDueOnlyAfterAnotherCopyWrote)->Unit(benchmark::kMillisecond);
 
-// F2 without Due Cards Only, the first exam after opening, as the file handler does it: the
-// exam cards were made in the background while the learner read the deck's information for a
-// second, and F2 takes them. The second exam, made at F2, is the figure beside it. Run it alone
-// (--benchmark_filter) for a cold process.
-double StartExam(const TNimbaDeck& deck, TDeckProgress& progress, TPreparedExamCards& prepared)
+// F2 without Due Cards Only, the first exam after opening, as the file handler does it, a
+// second after the deck opened while the learner read its information; the second exam is the
+// figure beside it. Run it alone (--benchmark_filter) for a cold process.
+double StartExam(const TNimbaDeck& deck, TDeckProgress& progress)
 {
     const auto start = std::chrono::steady_clock::now();
-    auto cards = prepared.Take(deck.Cards(), false);
-    auto exam = cards ? std::make_unique<TExam>(std::move(cards), TExamRules::Defaults())
-                      : std::make_unique<TExam>(deck.Cards(), TExamRules::Defaults());
-    const auto recorder = progress.Watch(*exam, TCardDirection::Forward, 90);
-    exam->Start();
+    TExam exam(deck.Cards(), TExamRules::Defaults());
+    const auto recorder = progress.Watch(exam, TCardDirection::Forward, 90);
+    exam.Start();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }
@@ -126,11 +122,9 @@ void BM_FirstExamAfterOpening(benchmark::State& state)
         deck.LoadFromFile(DeckFile());
         TDeckProgress progress(FullRecord(), [] { return Noon; });
         progress.SetDeck(&deck);
-        TPreparedExamCards prepared;
-        prepared.Prepare(deck.Cards(), false);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        state.counters["first_ms"] = StartExam(deck, progress, prepared);
-        state.counters["second_ms"] = StartExam(deck, progress, prepared);
+        state.counters["first_ms"] = StartExam(deck, progress);
+        state.counters["second_ms"] = StartExam(deck, progress);
         progress.SetDeck(nullptr);
     }
 }

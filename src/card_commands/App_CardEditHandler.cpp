@@ -324,7 +324,6 @@ void TCardEditHandler::Write(const std::string& bytes, const std::vector<TCardAl
     deck.AddAliases(aliases);
     const TDeckFileStamp stamp = TDeckFileEditor::Write(deck.GetFileName(), deck.GetStamp(), bytes);
     TExamSession& exams = FFiles.ExamSession();
-    exams.CardsChanging();
     std::vector<int> moved;
     ReplaceCards([&] { moved = deck.Reload(stamp); });
     exams.CardsChanged(moved, countChanges ? -1 : position);

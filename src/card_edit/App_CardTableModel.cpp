@@ -117,8 +117,9 @@ TCardTableModel::TFoldedIndex TCardTableModel::MakeIndex(const TNimbaCards& card
 {
     TFoldedIndex index;
     index.Starts.reserve(std::size_t(cards.Count()) + 1);
-    for (const TNimbaCard* card : cards.List())
+    for (int i = 0; i < cards.Count(); ++i)
     {
+        const TNimbaCard* card = cards.Items(i);
         index.Starts.push_back(index.Text.size());
         for (const TCompactText* field :
              {&card->Question.Text, &card->Answer.Text, &card->Hint, &card->Note})

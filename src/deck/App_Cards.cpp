@@ -2,7 +2,9 @@
 
 #include "App_Data.h"
 #include "Tovi_autopointers.h"
+#include "Tovi_typedlists.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -119,9 +121,33 @@ bool TNimbaCard::HasNote() const
     return !Note.empty();
 }
 
+int TNimbaCards::Count() const
+{
+    return FInStoreOrder ? static_cast<int>(FStore.Count()) : static_cast<int>(FOrder.size());
+}
+
+TNimbaCard* TNimbaCards::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        ListIndexError(index);
+    return FStore.At(StoreIndex(index));
+}
+
+std::size_t TNimbaCards::StoreIndex(int index) const
+{
+    const auto position = static_cast<std::size_t>(index);
+    return FInStoreOrder ? position : static_cast<std::size_t>(FOrder[position]);
+}
+
 int TNimbaCards::IndexOf(const TNimbaCard* card) const
 {
-    return FList.IndexOf(card);
+    const std::size_t made = FStore.IndexOf(card);
+    if (made == FStore.Count())
+        return -1;
+    if (FInStoreOrder)
+        return static_cast<int>(made);
+    const auto found = std::find(FOrder.begin(), FOrder.end(), static_cast<int>(made));
+    return found == FOrder.end() ? -1 : static_cast<int>(found - FOrder.begin());
 }
 
 void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
@@ -136,53 +162,54 @@ void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
                             for (std::size_t i = 0; i < fields.size(); ++i)
                                 fields[i]->swap(values[i]);
                         });
-    TTypedObjectList<TNimbaCard> loaded(false);
-    loaded.SetCapacity(static_cast<int>(store.Count()));
-    store.ForEach([&loaded](TNimbaCard* card) { loaded.Add(card); });
     // The previous cards and the text they borrow from go to the locals, which destroy them.
-    FList.Swap(loaded);
     FStore.Swap(store);
     FTexts.swap(texts);
+    FInStoreOrder = true;
+    FOrder = {};
 }
 
 // A card before that differs from the next of the source's went when more are left here than
 // there, and the source's card was added when fewer are; with as many left, it was edited.
 std::vector<int> TNimbaCards::Follow(const TNimbaCards& source)
 {
-    std::vector<int> moved(static_cast<std::size_t>(Count()), -1);
-    TTypedObjectList<TNimbaCard> followed(false);
-    followed.SetCapacity(source.Count());
+    // Counted once: a card added is made in the store, which in store order is the deck.
+    const int count = Count();
+    std::vector<int> moved(static_cast<std::size_t>(count), -1);
+    std::vector<int> followed;
+    followed.reserve(static_cast<std::size_t>(source.Count()));
     int i = 0;
     for (int j = 0; j < source.Count(); ++j)
     {
         const TNimbaCard& card = *source.Items(j);
         bool same = false;
-        for (; i < Count(); ++i)
+        for (; i < count; ++i)
         {
-            same = SameCard(*FList.Items(i), card);
-            if (same || Count() - i <= source.Count() - j)
+            same = SameCard(*Items(i), card);
+            if (same || count - i <= source.Count() - j)
                 break;
         }
-        TNimbaCard* kept = nullptr;
-        if (same || (i < Count() && Count() - i == source.Count() - j))
+        std::size_t kept = FStore.Count();
+        if (same || (i < count && count - i == source.Count() - j))
         {
-            kept = FList.Items(i);
+            kept = StoreIndex(i);
             moved[static_cast<std::size_t>(i++)] = j;
         }
         else
-            kept = FStore.New();
+            FStore.New();
         if (!same)
-            kept->Assign(card);
-        followed.Add(kept);
+            FStore.At(kept)->Assign(card);
+        followed.push_back(static_cast<int>(kept));
     }
-    FList.Swap(followed);
+    FOrder.swap(followed);
+    FInStoreOrder = false;
     return moved;
 }
 
 void TNimbaCards::SaveToEntries(TNimbaEntries& entries) const
 {
-    for (const TNimbaCard* card : FList)
-        card->SaveToEntries(entries);
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->SaveToEntries(entries);
 }
 
 void TNimbaAbout::Assign(const TNimbaAbout& source)

@@ -5,7 +5,6 @@
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
 #include "Tovi_pagebuffers.h"
-#include "Tovi_typedlists.h"
 
 #include <memory>
 #include <string>
@@ -13,16 +12,17 @@
 
 class TNimbaEntries;
 
-// One side of a card: its text and the name of a file that belongs to it, if any.
-class TNimbaPage : public TObject
+// One side of a card: its text and the name of a file that belongs to it, if any. Pages and
+// cards are made by the million and nothing derives from them, so they carry no virtual table.
+class TNimbaPage
 {
 public:
     TNimbaPage() = default;
     TNimbaPage(const TNimbaPage&) = delete;
     TNimbaPage& operator=(const TNimbaPage&) = delete;
 
-    virtual void Assign(const TNimbaPage& source);
-    virtual bool HasFile() const;
+    void Assign(const TNimbaPage& source);
+    bool HasFile() const;
 
     TCompactText Text;
     TCompactText File;
@@ -30,20 +30,20 @@ public:
 
 // One card: question and answer pages, a hint, a note and an identity of the author's choice
 // that keeps the learner's progress with the card through any edit.
-class TNimbaCard : public TObject
+class TNimbaCard
 {
 public:
     TNimbaCard() = default;
     TNimbaCard(const TNimbaCard&) = delete;
     TNimbaCard& operator=(const TNimbaCard&) = delete;
 
-    virtual void Assign(const TNimbaCard& source);
+    void Assign(const TNimbaCard& source);
     // Takes the first "Card" section out of the list and reads the card from it.
-    virtual void LoadFromEntries(TNimbaEntries& entries);
+    void LoadFromEntries(TNimbaEntries& entries);
     // Appends one "Card" section, leaving out empty fields.
-    virtual void SaveToEntries(TNimbaEntries& entries) const;
-    virtual bool HasHint() const;
-    virtual bool HasNote() const;
+    void SaveToEntries(TNimbaEntries& entries) const;
+    bool HasHint() const;
+    bool HasNote() const;
 
     TNimbaPage Question;
     TNimbaPage Answer;
@@ -60,10 +60,9 @@ public:
     TNimbaCards(const TNimbaCards&) = delete;
     TNimbaCards& operator=(const TNimbaCards&) = delete;
 
-    const TTypedObjectList<TNimbaCard>& List() const { return FList; }
-    int Count() const { return FList.Count(); }
+    int Count() const;
     // Raises EListError for an index outside 0 to Count - 1.
-    TNimbaCard* Items(int index) const { return FList.Items(index); }
+    TNimbaCard* Items(int index) const;
 
     // Position of that very card object; -1 when absent.
     virtual int IndexOf(const TNimbaCard* card) const;
@@ -78,11 +77,16 @@ public:
     std::vector<int> Follow(const TNimbaCards& source);
 
 private:
+    // Where in the store the card at that position of the deck is.
+    std::size_t StoreIndex(int index) const;
+
     // The cards live in blocks, and the texts of loaded cards in the deck's text they were
-    // packed into; the list only points at the cards.
+    // packed into. As loaded, the deck's order is the order the cards were made in; once
+    // cards are added or removed, FOrder holds where in the store each card of the deck is.
     std::shared_ptr<const TPageBuffer> FTexts;
     TObjectBlocks<TNimbaCard> FStore;
-    TTypedObjectList<TNimbaCard> FList{false};
+    bool FInStoreOrder = true;
+    std::vector<int> FOrder;
 };
 
 // The deck's title and description, and the languages of its questions and answers (BCP 47

@@ -6,10 +6,13 @@
 #include "Tovi_wholefiles.h"
 
 #include <sys/stat.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -84,6 +87,15 @@ std::string ReadDeckBytes(const std::string& fileName)
     return bytes;
 }
 
+// The file's time of change in nanoseconds; 0 when it cannot be had.
+std::int64_t ModifiedTime(const std::string& fileName)
+{
+    struct stat status = {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return 0;
+    return std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
 std::string ChangedMessage(const std::string& fileName)
 {
     return "The deck \"" + fileName +
@@ -95,17 +107,30 @@ TDeckFileStamp TDeckFileStamp::Of(const std::string& fileName, std::string_view 
 {
     TDeckFileStamp stamp;
     stamp.Size = bytes.size();
-    stamp.Hash = std::hash<std::string_view>()(bytes);
-    struct stat status = {};
-    if (::stat(fileName.c_str(), &status) == 0)
-        stamp.Modified = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.Hash = XXH3_64bits(bytes.data(), bytes.size());
+    stamp.Modified = ModifiedTime(fileName);
     return stamp;
 }
 
+// Hashed piece by piece: opening a large deck then never holds its bytes a second time.
 TDeckFileStamp TDeckFileStamp::Read(const std::string& fileName)
 {
-    const std::string bytes = ReadDeckBytes(fileName);
-    return Of(fileName, bytes);
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
+                                                                         &XXH3_freeState);
+    if (!state)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(state.get());
+    TDeckFileStamp stamp;
+    const auto take = [&](std::string_view piece)
+    {
+        XXH3_64bits_update(state.get(), piece.data(), piece.size());
+        stamp.Size += piece.size();
+    };
+    if (!TryReadFileInPieces(fileName, std::size_t(1) << 20, take))
+        throw EDeckEditError(FileErrorMessage("The program could not read the deck.", fileName));
+    stamp.Hash = XXH3_64bits_digest(state.get());
+    stamp.Modified = ModifiedTime(fileName);
+    return stamp;
 }
 
 bool TDeckFileStamp::IsSameContent(const TDeckFileStamp& other) const

@@ -1,14 +1,30 @@
 #include "App_ExamCardNavigator.h"
 #include "App_ExamError.h"
 
+#include "Tovi_typedlists.h"
+
 #include <algorithm>
 
-TExamCardNavigator::TExamCardNavigator(const TExamCards& cards)
+namespace
 {
-    FOrder.SetCapacity(cards.Count());
-    for (int i = 0; i < cards.Count(); ++i)
-        FOrder.Add(cards.Items(i));
-    FHistory.SetCapacity(cards.Count());
+// Takes the item out at from and puts it in at to, the items between closing up.
+void MoveItem(std::vector<int>& items, int from, int to)
+{
+    const auto at = [&items](int index) { return items.begin() + index; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+}
+} // namespace
+
+TExamCardNavigator::TExamCardNavigator(const TExamCards& cards) : FCards(cards)
+{
+    FOrder.reserve(static_cast<std::size_t>(cards.Count()));
+    for (int number = 0; number < cards.Count(); ++number)
+        if (!IsGone(number))
+            FOrder.push_back(number);
+    FHistory.reserve(FOrder.size());
 }
 
 void TExamCardNavigator::DoStart()
@@ -64,9 +80,9 @@ bool TExamCardNavigator::IsEnded() const
 void TExamCardNavigator::RetryCard(int interval)
 {
     RequireExam(CanRetryCard() && interval >= 0, "The pogram cannot retry the card.");
-    FHistory.Add(&GetCard());
+    FHistory.push_back(FOrder[static_cast<std::size_t>(FCardIndex)]);
     const int places = std::min(interval, GetCardCount() - FCardIndex - 1);
-    FOrder.Move(FCardIndex, FCardIndex + places);
+    MoveItem(FOrder, FCardIndex, FCardIndex + places);
     DoCardChange();
 }
 
@@ -80,27 +96,27 @@ bool TExamCardNavigator::CanRetryCard() const
 void TExamCardNavigator::MoveToPreviousCard()
 {
     RequireExam(CanMoveToPreviousCard(), "The pogram cannot move to the previous card.");
-    const TExamCard* last = FHistory.Last();
-    if (FCardIndex > 0 && FOrder.Items(FCardIndex - 1) == last)
+    const int last = FHistory.back();
+    if (FCardIndex > 0 && FOrder[static_cast<std::size_t>(FCardIndex - 1)] == last)
         --FCardIndex;
     else
     {
         const auto position = std::find(FOrder.begin() + FCardIndex, FOrder.end(), last);
-        FOrder.Move(static_cast<int>(position - FOrder.begin()), FCardIndex);
+        MoveItem(FOrder, static_cast<int>(position - FOrder.begin()), FCardIndex);
     }
-    FHistory.Delete(FHistory.Count() - 1);
+    FHistory.pop_back();
     DoCardChange();
 }
 
 bool TExamCardNavigator::CanMoveToPreviousCard() const
 {
-    return IsRunning() && FHistory.Count() > 0;
+    return IsRunning() && !FHistory.empty();
 }
 
 void TExamCardNavigator::MoveToNextCard()
 {
     RequireExam(CanMoveToNextCard(), "The pogram cannot move to the next card.");
-    FHistory.Add(&GetCard());
+    FHistory.push_back(FOrder[static_cast<std::size_t>(FCardIndex)]);
     ++FCardIndex;
     DoCardChange();
 }
@@ -112,13 +128,13 @@ bool TExamCardNavigator::CanMoveToNextCard() const
 
 void TExamCardNavigator::RemoveGoneCards()
 {
-    const auto gone = [](const TExamCard& card) { return card.DeckIndex < 0; };
-    const bool currentGone = FCardIndex < GetCardCount() && gone(*FOrder.Items(FCardIndex));
-    FCardIndex -=
-        static_cast<int>(std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex,
-                                       [&](const TExamCard* card) { return gone(*card); }));
-    FOrder.DeleteIf(gone);
-    FHistory.DeleteIf(gone);
+    const auto gone = [this](int number) { return IsGone(number); };
+    const bool currentGone =
+        FCardIndex < GetCardCount() && gone(FOrder[static_cast<std::size_t>(FCardIndex)]);
+    FCardIndex -= static_cast<int>(
+        std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex, gone));
+    std::erase_if(FOrder, gone);
+    std::erase_if(FHistory, gone);
     if (currentGone && IsRunning())
         DoCardChange();
 }
@@ -126,7 +142,14 @@ void TExamCardNavigator::RemoveGoneCards()
 TExamCard& TExamCardNavigator::GetCard() const
 {
     RequireExam(IsRunning() && FCardIndex != GetCardCount(), "The pogram cannot get the card.");
-    return *FOrder.Items(FCardIndex);
+    return *FCards.Items(FOrder[static_cast<std::size_t>(FCardIndex)]);
+}
+
+TExamCard& TExamCardNavigator::LastLeftCard() const
+{
+    if (FHistory.empty())
+        ListIndexError(-1);
+    return *FCards.Items(FHistory.back());
 }
 
 bool TExamCardNavigator::IsRunning() const

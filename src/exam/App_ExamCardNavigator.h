@@ -3,6 +3,8 @@
 #include "App_ExamCards.h"
 #include "Tovi_sets.h"
 
+#include <vector>
+
 enum class TExamCardNavigatorState
 {
     Started,
@@ -12,7 +14,8 @@ using TExamCardNavigatorStates = TEnumSet<TExamCardNavigatorState>;
 
 // The order in which the cards are presented, the current position (Count after the last
 // card), the cards left so far, and whether the run has started and ended. Each backward
-// step undoes the most recent forward step or retry.
+// step undoes the most recent forward step or retry. Order and history hold the cards'
+// numbers in the exam's cards, which make a card when it is first asked for.
 class TExamCardNavigator : public TObject
 {
 public:
@@ -49,16 +52,21 @@ public:
     // Raises EExamError when no card is current.
     TExamCard& GetCard() const;
     int GetCardIndex() const { return FCardIndex; }
-    int GetCardCount() const { return FOrder.Count(); }
+    int GetCardCount() const { return static_cast<int>(FOrder.size()); }
     TExamCardNavigatorStates GetState() const { return FState; }
-    const TTypedObjectList<TExamCard>& Order() const { return FOrder; }
-    const TTypedObjectList<TExamCard>& History() const { return FHistory; }
+    const TExamCards& Cards() const { return FCards; }
+    const std::vector<int>& Order() const { return FOrder; }
+    const std::vector<int>& History() const { return FHistory; }
+    // The card most recently left; raises EListError when none was.
+    TExamCard& LastLeftCard() const;
 
 private:
     bool IsRunning() const;
+    bool IsGone(int number) const { return FCards.IsGone(number); }
 
-    TTypedObjectList<TExamCard> FOrder{false};
-    TTypedObjectList<TExamCard> FHistory{false};
+    const TExamCards& FCards;
+    std::vector<int> FOrder;
+    std::vector<int> FHistory;
     int FCardIndex = 0;
     TExamCardNavigatorStates FState;
 };

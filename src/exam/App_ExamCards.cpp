@@ -2,8 +2,10 @@
 
 #include "App_Cards.h"
 #include "Tovi_random.h"
+#include "Tovi_typedlists.h"
 
 #include <array>
+#include <numeric>
 #include <utility>
 
 bool TExamCard::HasHint() const
@@ -38,27 +40,23 @@ std::string TExamCard::GetNote() const
 
 // TExamCards
 
-TExamCards::TExamCards(const TNimbaCards& deckCards, bool reversed) : FDeckCards(deckCards)
+TExamCards::TExamCards(const TNimbaCards& deckCards, bool reversed)
+    : FDeckCards(deckCards), FReversed(reversed),
+      FDeckIndexes(static_cast<std::size_t>(deckCards.Count()))
 {
-    FStore.Reserve(static_cast<std::size_t>(FDeckCards.Count()));
-    FList.SetCapacity(FDeckCards.Count());
-    int index = 0;
-    for (const TNimbaCard* card : FDeckCards.List())
-        FList.Add(FStore.New(*card, index++, reversed));
+    std::iota(FDeckIndexes.begin(), FDeckIndexes.end(), 0);
 }
 
 TExamCards::TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection,
                        bool reversed)
-    : FDeckCards(deckCards)
+    : FDeckCards(deckCards), FReversed(reversed), FDeckIndexes(selection)
 {
-    FStore.Reserve(selection.size());
-    FList.SetCapacity(static_cast<int>(selection.size()));
-    for (const int index : selection)
-        FList.Add(FStore.New(*FDeckCards.Items(index), index, reversed));
+    for (const int index : FDeckIndexes)
+        FDeckCards.Items(index); // a selection outside the deck is refused here, not when shown
 }
 
-// The last position is never drawn; it moves only on its own turn, so two cards always swap.
-// Positions are drawn a few exchanges ahead, in the same order, and their memory is fetched
+// The last number is never drawn; it moves only on its own turn, so two cards always swap.
+// Numbers are drawn a few exchanges ahead, in the same order, and their memory is fetched
 // meanwhile: a million exchanges at random places would otherwise each wait for memory.
 void TExamCards::Shuffle()
 {
@@ -69,7 +67,7 @@ void TExamCards::Shuffle()
     {
         const int position = Random(count - 1);
         drawn[static_cast<std::size_t>(i % Ahead)] = position;
-        __builtin_prefetch(&*(FList.begin() + position), 1);
+        __builtin_prefetch(&FDeckIndexes[static_cast<std::size_t>(position)], 1);
     };
     for (int i = 0; i < std::min(Ahead, count); ++i)
         draw(i);
@@ -78,18 +76,61 @@ void TExamCards::Shuffle()
         const int position = drawn[static_cast<std::size_t>(i % Ahead)];
         if (i + Ahead < count)
             draw(i + Ahead);
-        FList.Exchange(i, position);
+        std::swap(FDeckIndexes[static_cast<std::size_t>(i)],
+                  FDeckIndexes[static_cast<std::size_t>(position)]);
+        if (!FMade.empty())
+            ExchangeMade(i, position);
     }
+}
+
+void TExamCards::ExchangeMade(int index1, int index2)
+{
+    const auto first = FMade.extract(index1);
+    const auto second = FMade.extract(index2);
+    if (first)
+        FMade.emplace(index2, first.mapped());
+    if (second)
+        FMade.emplace(index1, second.mapped());
 }
 
 int TExamCards::IndexOf(const TExamCard* card) const
 {
-    return FList.IndexOf(card);
+    for (const auto& [index, made] : FMade)
+        if (made == card)
+            return index;
+    return -1;
 }
 
 void TExamCards::Renumber(const std::vector<int>& moved)
 {
-    for (TExamCard* card : FList)
-        card->DeckIndex = moved[static_cast<std::size_t>(card->DeckIndex)];
-    FList.DeleteIf([](const TExamCard& card) { return card.DeckIndex < 0; });
+    for (int& deckIndex : FDeckIndexes)
+        if (deckIndex >= 0)
+            deckIndex = moved[static_cast<std::size_t>(deckIndex)];
+    for (auto& [index, card] : FMade)
+        card->DeckIndex = FDeckIndexes[static_cast<std::size_t>(index)];
+}
+
+TExamCard* TExamCards::Items(int index) const
+{
+    if (TExamCard* card = Made(index))
+        return card;
+    if (IsGone(index))
+        ListIndexError(index);
+    const int deckIndex = FDeckIndexes[static_cast<std::size_t>(index)];
+    TExamCard* card = FStore.New(*FDeckCards.Items(deckIndex), deckIndex, FReversed);
+    FMade.emplace(index, card);
+    return card;
+}
+
+bool TExamCards::IsGone(int index) const
+{
+    if (index < 0 || index >= Count())
+        ListIndexError(index);
+    return FDeckIndexes[static_cast<std::size_t>(index)] < 0;
+}
+
+TExamCard* TExamCards::Made(int index) const
+{
+    const auto found = FMade.find(index);
+    return found == FMade.end() ? nullptr : found->second;
 }

@@ -2,10 +2,10 @@
 
 #include "Tovi_events.h"
 #include "Tovi_objectblocks.h"
-#include "Tovi_typedlists.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TNimbaCard;
@@ -64,7 +64,10 @@ public:
     TExamCardOutcome Outcome;
 };
 
-// The exam cards of one exam, built in deck order; the list owns them.
+// The cards of one exam, numbered from 0 in deck order when built. A number stands for one
+// deck card for the whole exam; its exam card is made when first asked for, so that an exam
+// over a million cards holds little more than their deck positions until they are shown. The
+// list owns the cards it made.
 class TExamCards : public TObject
 {
 public:
@@ -73,21 +76,31 @@ public:
     TExamCards(const TNimbaCards& deckCards, const std::vector<int>& selection,
                bool reversed = false);
 
-    // Exchanges each position with one drawn from all but the last position.
+    // Exchanges each number's card with that of one drawn from all but the last number.
     virtual void Shuffle();
+    // The number of the card; -1 when it is not one of these.
     virtual int IndexOf(const TExamCard* card) const;
     // The deck's cards were added or removed: each card takes its deck card's position now,
-    // moved[position before], and a card whose deck card went (-1) leaves the list, its
-    // DeckIndex -1. Those gone live on with the list, for whoever still refers to them.
+    // moved[position before]; a card whose deck card went (-1) keeps its number and is gone:
+    // it is no longer made, and one made lives on with the list, its DeckIndex -1, for
+    // whoever still refers to it.
     void Renumber(const std::vector<int>& moved);
 
-    int Count() const { return FList.Count(); }
-    // Raises EListError for an index outside 0 to Count - 1.
-    TExamCard* Items(int index) const { return FList.Items(index); }
+    // How many numbers there are, those of cards gone included.
+    int Count() const { return static_cast<int>(FDeckIndexes.size()); }
+    // The card of that number. Raises EListError for an index outside 0 to Count - 1, and for
+    // a card gone from the deck before it was made.
+    TExamCard* Items(int index) const;
+    bool IsGone(int index) const;
 
 private:
+    TExamCard* Made(int index) const;
+    void ExchangeMade(int index1, int index2);
+
     const TNimbaCards& FDeckCards;
-    // The exam cards live in one block; the list only points at them.
-    TObjectBlocks<TExamCard> FStore;
-    TTypedObjectList<TExamCard> FList{false};
+    bool FReversed;
+    // The deck position of each number's card; -1 once it went from the deck.
+    std::vector<int> FDeckIndexes;
+    mutable TObjectBlocks<TExamCard> FStore;
+    mutable std::unordered_map<int, TExamCard*> FMade; // by number
 };

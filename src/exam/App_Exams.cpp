@@ -34,11 +34,6 @@ TExam::TExam(const TNimbaCards& deckCards, const TExamRules& rules,
     Build(std::make_unique<TExamCards>(deckCards, selection, rules.Reverse));
 }
 
-TExam::TExam(std::unique_ptr<TExamCards> cards, const TExamRules& rules) : FRules(rules)
-{
-    Build(std::move(cards));
-}
-
 void TExam::Build(std::unique_ptr<TExamCards> cards)
 {
     FBuiltAt = ExamClock()();
@@ -237,7 +232,7 @@ bool TExam::CanShowAnswer() const
 void TExam::MoveToPreviousCard()
 {
     RequireExam(CanMoveToPreviousCard(), "The program cannot move to the previous card.");
-    NotifyCard(&TExamSubscriber::CardReturned, *FCardNavigator->History().Last());
+    NotifyCard(&TExamSubscriber::CardReturned, FCardNavigator->LastLeftCard());
     FCardNavigator->MoveToPreviousCard();
 }
 

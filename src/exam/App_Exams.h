@@ -43,8 +43,6 @@ public:
     TExam(const TNimbaCards& deckCards, const TExamRules& rules);
     // Over the deck cards at these positions only, in this order before any shuffle.
     TExam(const TNimbaCards& deckCards, const TExamRules& rules, const std::vector<int>& selection);
-    // Over cards made before, in the direction the rules ask for.
-    TExam(std::unique_ptr<TExamCards> cards, const TExamRules& rules);
     ~TExam() override;
     TExam(const TExam&) = delete;
     TExam& operator=(const TExam&) = delete;

@@ -55,13 +55,6 @@ bool TExamSession::IsDueOnly() const
 void TExamSession::DeckOpened()
 {
     FRetriedCards.clear();
-    Prepare();
-}
-
-void TExamSession::Prepare()
-{
-    if (!IsDueOnly())
-        FPreparedCards.Prepare(FDeck.GetDeck()->Cards(), FRules.Reverse);
 }
 
 void TExamSession::DeckClosing()
@@ -69,12 +62,6 @@ void TExamSession::DeckClosing()
     FExam.reset();
     FRecorder.reset();
     FRetriedCards.clear();
-    FPreparedCards.Drop();
-}
-
-void TExamSession::CardsChanging()
-{
-    FPreparedCards.Drop();
 }
 
 void TExamSession::CardsChanged(const std::vector<int>& moved, int edited)
@@ -85,10 +72,7 @@ void TExamSession::CardsChanged(const std::vector<int>& moved, int edited)
             retried.push_back(now);
     FRetriedCards = std::move(retried);
     if (!FExam)
-    {
-        Prepare(); // the cards made ahead went with the change; no exam has taken them yet
         return;
-    }
     const bool countChanged = static_cast<int>(moved.size()) != FDeck.GetDeck()->Cards().Count();
     const bool running = IsRunning();
     const TExamCard* shown =
@@ -183,11 +167,8 @@ void TExamSession::Run(const std::vector<int>* selection)
 std::unique_ptr<TExam> TExamSession::Build(const std::vector<int>* selection)
 {
     const TNimbaCards& cards = FDeck.GetDeck()->Cards();
-    auto prepared = FPreparedCards.Take(cards, FRules.Reverse);
     if (selection)
         return std::make_unique<TExam>(cards, FRules, *selection);
-    if (prepared)
-        return std::make_unique<TExam>(std::move(prepared), FRules);
     return std::make_unique<TExam>(cards, FRules);
 }
 

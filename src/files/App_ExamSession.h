@@ -3,7 +3,6 @@
 #include "App_AskOptions.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
-#include "App_PreparedExamCards.h"
 #include "App_ProgressRecorder.h"
 #include "Tovi_settingstable.h"
 
@@ -41,13 +40,11 @@ public:
     // Whether an exam takes only what is due: Due Cards Only and a record to say what is.
     bool IsDueOnly() const;
 
-    // Makes a large deck's exam cards ahead, unless an exam of what is due takes only some.
+    // A deck opened: no card of it was retried yet.
     void DeckOpened();
-    // Drops the ended exam, the retried and the prepared cards: they refer to the deck.
+    // Drops the ended exam and the retried cards: they refer to the deck.
     void DeckClosing();
 
-    // The deck's cards are about to change: the cards made ahead, which read them, are dropped.
-    void CardsChanging();
     // The deck's cards changed (moved[position before] is each card's position now, -1 when
     // it went; edited the card there now, or -1): the exams and the retried cards follow, the
     // recorder takes the new keys, and a running exam shows its card again when that was
@@ -79,8 +76,6 @@ public:
 
 private:
     void Run(const std::vector<int>* selection);
-    // Makes a large deck's exam cards ahead, unless an exam of what is due takes only some.
-    void Prepare();
     // The window shows the running exam's card again as it now is, in the step it has reached.
     void ShowCardAgain();
     // Once the day's new cards are used up, asks whether to learn the next few anyway.
@@ -93,7 +88,6 @@ private:
     TExamRules FRules = TExamRules::Defaults();
     TProgressOptions FOptions;
     TAskOptions FAsk;
-    TPreparedExamCards FPreparedCards;
     // Before the exam, so that it goes after it: the exam tells it until the end.
     std::unique_ptr<TProgressRecorder> FRecorder;
     std::unique_ptr<TExam> FExam;

@@ -63,8 +63,8 @@ std::vector<TCardKey> DeckCardKeys(const TNimbaDeck& deck)
     std::vector<TCardKey> keys;
     keys.reserve(static_cast<std::size_t>(deck.Cards().Count()));
     std::string buffer;
-    for (const TNimbaCard* card : deck.Cards().List())
-        keys.push_back(CardKey(title, *card, buffer));
+    for (int i = 0; i < deck.Cards().Count(); ++i)
+        keys.push_back(CardKey(title, *deck.Cards().Items(i), buffer));
     return keys;
 }
 

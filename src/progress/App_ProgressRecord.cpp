@@ -260,12 +260,15 @@ void ForEachState(sqlite3* database, TCardDirection direction, TVisit&& visit)
     }
 }
 
-// A connection of the caller's own that only reads.
-std::unique_ptr<TSqliteDatabase> ReadingConnection(const std::string& fileName)
+// A connection of the caller's own that only reads; mapped, a walk over the whole record is
+// not copied page by page, but every page walked counts as the program's memory until the
+// connection closes.
+std::unique_ptr<TSqliteDatabase> ReadingConnection(const std::string& fileName, bool mapped)
 {
     auto database = std::make_unique<TSqliteDatabase>(fileName);
     sqlite3_busy_timeout(database->Handle(), BusyTimeout);
-    database->Execute(MapForReading);
+    if (mapped)
+        database->Execute(MapForReading);
     return database;
 }
 
@@ -321,7 +324,7 @@ std::unique_ptr<TProgressRecord> TProgressRecord::OpenExisting(const std::string
         throw EProgressError("There is no record of progress at " + Quoted(fileName) + ".");
     try
     {
-        const auto database = ReadingConnection(fileName);
+        const auto database = ReadingConnection(fileName, true);
         const std::int64_t version = database->QueryInteger("PRAGMA user_version");
         if (version > SchemaVersion)
             throw EProgressError("The record " + Quoted(fileName) +
@@ -444,7 +447,9 @@ std::vector<TOrderedKey> TProgressRecord::DueTimes(TCardDirection direction) con
 std::vector<TOrderedKey> TProgressRecord::DueTimes(const std::string& fileName,
                                                    TCardDirection direction)
 {
-    return ReadDueTimes(ReadingConnection(fileName)->Handle(), direction);
+    // Not mapped: the counts are read in the background while the learner reads the deck, and
+    // copying the pages costs no more time than mapping them.
+    return ReadDueTimes(ReadingConnection(fileName, false)->Handle(), direction);
 }
 
 TDueTable TProgressRecord::DueTable(const std::vector<TOrderedKey>& keys, TCardDirection direction,
@@ -466,7 +471,7 @@ std::vector<TReviewRow> TProgressRecord::Reviews(std::span<const TCardKey> keys,
 {
     // Compared as two numbers rather than sixteen bytes, each row's key is looked up sooner.
     const std::vector<TOrderedKey> sorted = KeyOrder(keys);
-    const auto database = ReadingConnection(FFileName);
+    const auto database = ReadingConnection(FFileName, true);
     // The direction, when given, is asked of SQLite: half the rows never reach us.
     TSqliteStatement rows(database->Handle(),
                           "SELECT id, key, reversed, grade, elapsed_days, duration, stability, "

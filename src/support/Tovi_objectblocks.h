@@ -1,15 +1,17 @@
 #pragma once
 
-#include <algorithm>
+#include <iterator>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
-// Makes objects of one class in large blocks, so that making and destroying a million of them
-// costs a few allocations. The objects keep their addresses and live until the store is
-// cleared or destroyed; typed lists that do not own their items point into it.
+// Makes objects of one class in blocks of BlockSize, so that making and destroying a million of
+// them costs a few hundred allocations. The objects keep their addresses and live until the
+// store is cleared or destroyed, and each is found again by the order it was made in, so a
+// list of them may hold that number rather than a pointer.
 template <typename T> class TObjectBlocks
 {
 public:
@@ -18,18 +20,11 @@ public:
     TObjectBlocks(const TObjectBlocks&) = delete;
     TObjectBlocks& operator=(const TObjectBlocks&) = delete;
 
-    // Makes room for that many more objects in one block.
-    void Reserve(std::size_t count)
-    {
-        if (Room() < count)
-            AddBlock(count);
-    }
-
     // Makes an object from the arguments; when its constructor fails nothing is kept.
     template <typename... TArgs> T* New(TArgs&&... args)
     {
         if (Room() == 0)
-            AddBlock(std::max<std::size_t>(FMade, MinBlock));
+            AddBlock();
         TBlock& block = FBlocks.back();
         T* item =
             ::new (static_cast<void*>(block.Items + block.Used)) T(std::forward<TArgs>(args)...);
@@ -39,6 +34,20 @@ public:
     }
 
     std::size_t Count() const { return FMade; }
+    // The object made index-th, from 0; index must be below Count.
+    T* At(std::size_t index) const { return FBlocks[index / BlockSize].Items + index % BlockSize; }
+    // The order the object was made in; Count when it is not one of these.
+    std::size_t IndexOf(const T* item) const
+    {
+        for (std::size_t i = 0; i < FBlocks.size(); ++i)
+        {
+            const TBlock& block = FBlocks[i];
+            if (std::less_equal<const T*>()(block.Items, item) &&
+                std::less<const T*>()(item, block.Items + block.Used))
+                return i * BlockSize + static_cast<std::size_t>(item - block.Items);
+        }
+        return FMade;
+    }
 
     // Hands every object to take, in the order they were made.
     template <typename TTake> void ForEach(TTake&& take) const
@@ -57,7 +66,7 @@ public:
         for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
         {
             std::destroy_n(std::make_reverse_iterator(block->Items + block->Used), block->Used);
-            std::allocator<T>().deallocate(block->Items, block->Capacity);
+            std::allocator<T>().deallocate(block->Items, BlockSize);
         }
     }
 
@@ -72,22 +81,18 @@ private:
     {
         T* Items;
         std::size_t Used;
-        std::size_t Capacity;
     };
 
-    static constexpr std::size_t MinBlock = 64;
+    static constexpr std::size_t BlockSize = 4096;
 
-    std::size_t Room() const
-    {
-        return FBlocks.empty() ? 0 : FBlocks.back().Capacity - FBlocks.back().Used;
-    }
+    std::size_t Room() const { return FBlocks.empty() ? 0 : BlockSize - FBlocks.back().Used; }
 
-    void AddBlock(std::size_t capacity)
+    void AddBlock()
     {
         FBlocks.reserve(FBlocks.size() + 1);
         // Taken from the system as it is: room never used costs address space only, no memory.
-        T* items = std::allocator<T>().allocate(capacity);
-        FBlocks.push_back(TBlock{items, 0, capacity});
+        T* items = std::allocator<T>().allocate(BlockSize);
+        FBlocks.push_back(TBlock{items, 0});
     }
 
     std::vector<TBlock> FBlocks;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -36,6 +37,43 @@ ssize_t ReadUpTo(int descriptor, std::size_t size, char* buffer)
         done += static_cast<std::size_t>(count);
     }
     return static_cast<ssize_t>(done);
+}
+
+// Opens the file without blocking, so that a FIFO without a writer does not hang the open, and
+// only when it is a regular file hands read its descriptor and the size it had when it was
+// opened (/dev/zero is endless); read returns how many bytes it read, or -1 with errno set.
+// False with errno set when the file cannot be opened or read.
+template <typename TRead> bool ReadRegularFile(const std::string& fileName, TRead&& read)
+{
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status
+    {
+    };
+    int reason = 0;
+    try
+    {
+        if (::fstat(descriptor, &status) != 0)
+            reason = errno;
+        else if (!S_ISREG(status.st_mode))
+            reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        else if (read(descriptor, static_cast<std::size_t>(status.st_size)) < 0)
+            reason = errno;
+    }
+    catch (...)
+    {
+        ::close(descriptor);
+        throw;
+    }
+    if (::close(descriptor) != 0 && reason == 0)
+        reason = errno;
+    if (reason != 0)
+    {
+        errno = reason;
+        return false;
+    }
+    return true;
 }
 
 // A write killed between its open and its rename leaves "<name>.tmp<digits>" behind.
@@ -75,45 +113,40 @@ bool WriteAndSync(std::FILE* file, const std::function<void(const TWritePiece&)>
 
 bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes)
 {
-    // Non-blocking, so that a FIFO without a writer does not hang the open; only a regular
-    // file is read, and never past the size it had when it was opened (/dev/zero is endless).
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat status
-    {
-    };
-    ssize_t count = -1;
-    int reason = 0;
     TPageBuffer content;
-    try
+    ssize_t count = -1;
+    const auto read = [&](int descriptor, std::size_t size)
     {
-        if (::fstat(descriptor, &status) != 0)
-            reason = errno;
-        else if (!S_ISREG(status.st_mode))
-            reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        else
-        {
-            content = TPageBuffer(static_cast<std::size_t>(status.st_size));
-            count = ReadUpTo(descriptor, content.Capacity(), content.Data());
-            reason = count < 0 ? errno : 0;
-        }
-    }
-    catch (...)
-    {
-        ::close(descriptor);
-        throw;
-    }
-    if (::close(descriptor) != 0 && reason == 0)
-        reason = errno;
-    if (reason != 0)
-    {
-        errno = reason;
+        content = TPageBuffer(size);
+        count = ReadUpTo(descriptor, content.Capacity(), content.Data());
+        return count;
+    };
+    if (!ReadRegularFile(fileName, read))
         return false;
-    }
     content.SetSize(static_cast<std::size_t>(count));
     bytes.Swap(content);
     return true;
+}
+
+bool TryReadFileInPieces(const std::string& fileName, std::size_t pieceSize,
+                         const std::function<void(std::string_view piece)>& take)
+{
+    const auto read = [&](int descriptor, std::size_t size) -> ssize_t
+    {
+        std::vector<char> piece(std::max<std::size_t>(1, std::min(size, pieceSize)));
+        std::size_t done = 0;
+        while (done < size)
+        {
+            const ssize_t count =
+                ReadUpTo(descriptor, std::min(piece.size(), size - done), piece.data());
+            if (count <= 0)
+                return count < 0 ? -1 : static_cast<ssize_t>(done);
+            take(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+            done += static_cast<std::size_t>(count);
+        }
+        return static_cast<ssize_t>(done);
+    };
+    return ReadRegularFile(fileName, read);
 }
 
 bool TryReadWholeFile(const std::string& fileName, std::string& bytes)

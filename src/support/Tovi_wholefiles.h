@@ -2,6 +2,7 @@
 
 #include "Tovi_pagebuffers.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 // errno telling why.
 bool TryReadWholeFile(const std::string& fileName, std::string& bytes);
 bool TryReadWholeFile(const std::string& fileName, TPageBuffer& bytes);
+// The same read of the same files, the bytes handed to take in order, in pieces of at most
+// pieceSize, so that a large file is never held whole.
+bool TryReadFileInPieces(const std::string& fileName, std::size_t pieceSize,
+                         const std::function<void(std::string_view piece)>& take);
 
 // Writes the bytes whole and safely: to a temporary file in the same folder that is then
 // renamed over the target, so a failure part-way leaves the previous file intact.

@@ -163,8 +163,8 @@ std::vector<std::vector<std::string>> LoadedCards(const TTempFolder& folder,
     TNimbaDeck deck;
     deck.LoadFromFile(folder.Write("deck.txt", bytes));
     std::vector<std::vector<std::string>> cards;
-    for (const TNimbaCard* card : deck.Cards().List())
-        cards.push_back(CardFieldTexts(*card));
+    for (int i = 0; i < deck.Cards().Count(); ++i)
+        cards.push_back(CardFieldTexts(*deck.Cards().Items(i)));
     return cards;
 }
 

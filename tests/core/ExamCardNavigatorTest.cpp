@@ -23,15 +23,16 @@ std::string Question(const TExamCard* card)
     return card->GetQuestion().Text.ToString();
 }
 
-std::string Join(const TTypedObjectList<TExamCard>& list)
+// The questions of the cards of these numbers.
+std::string Join(const TExamCards& cards, const std::vector<int>& numbers)
 {
     std::string text;
-    for (const TExamCard* card : list)
+    for (const int number : numbers)
     {
         // Appending in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
         if (!text.empty())
             text += ' ';
-        text += Question(card);
+        text += Question(cards.Items(number));
     }
     return text;
 }
@@ -70,8 +71,8 @@ struct TNavigated
         }
     }
 
-    std::string Order() const { return Join(Navigator.Order()); }
-    std::string History() const { return Join(Navigator.History()); }
+    std::string Order() const { return Join(Cards, Navigator.Order()); }
+    std::string History() const { return Join(Cards, Navigator.History()); }
 
 private:
     void Record(const char* name, TObject* sender)
@@ -107,7 +108,7 @@ TEST_P(ExamCardNavigatorMoves, GiveTheOrderCurrentCardAndHistory)
     if (move.CardIndex < move.Count)
     {
         EXPECT_EQ(&navigated.Navigator.GetCard(),
-                  navigated.Navigator.Order().Items(move.CardIndex));
+                  navigated.Cards.Items(navigated.Navigator.Order()[move.CardIndex]));
     }
     // One card change for the start and one for every move.
     const std::string moves = move.Moves;
@@ -161,21 +162,23 @@ TEST_P(ExamCardNavigatorGone, LeaveTheOrderAndHistoryAndEveryStepCanBeUndone)
     navigated.Play(test.Moves);
     std::istringstream goneText(test.Gone);
     const std::set<std::string> gone{std::istream_iterator<std::string>(goneText), {}};
+    // The deck's cards are asked, not the exam's: a card never shown is gone before it is made.
     std::string expected;
-    for (int i = 0; i < navigated.Cards.Count(); ++i)
+    std::vector<TTestCard> kept;
+    for (int i = 0; i < navigated.Deck->Count(); ++i)
     {
-        TExamCard* card = navigated.Cards.Items(i);
-        if (gone.count(Question(card)) != 0)
-            card->DeckIndex = -1;
-        else
-        {
-            // Appended in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
-            if (!expected.empty())
-                expected += ' ';
-            expected += Question(card);
-        }
+        const TNimbaCard* card = navigated.Deck->Items(i);
+        const std::string question = card->Question.Text.ToString();
+        if (gone.count(question) != 0)
+            continue;
+        kept.push_back({question, card->Answer.Text.ToString(), "", ""});
+        // Appended in place: GCC 12's -Wrestrict misreads a prefix added to a temporary.
+        if (!expected.empty())
+            expected += ' ';
+        expected += question;
     }
     const std::string log = navigated.Log;
+    navigated.Cards.Renumber(navigated.Deck->Follow(*MakeDeckCards(kept)));
     navigated.Navigator.RemoveGoneCards();
     EXPECT_EQ(navigated.Order(), test.Order);
     EXPECT_EQ(navigated.Navigator.GetCardIndex(), test.CardIndex);
@@ -387,7 +390,7 @@ std::string ShuffledOrder(int count, std::uint32_t seed)
     const auto deck = MakeNumberedCards(count);
     TExamCards cards(*deck);
     cards.Shuffle();
-    return Join(TExamCardNavigator(cards).Order());
+    return Join(cards, TExamCardNavigator(cards).Order());
 }
 
 TEST(ExamCards, ShuffleLeavesOneCardAndAlwaysSwapsTwo)
@@ -417,6 +420,40 @@ TEST(ExamCards, ShuffleKeepsEveryCardExactlyOnce)
     std::sort(shuffled.begin(), shuffled.end());
     std::sort(dealt.begin(), dealt.end());
     EXPECT_EQ(shuffled, dealt);
+}
+
+// A card is made when first asked for and keeps its object through a shuffle.
+TEST(ExamCards, MadeCardsKeepTheirObjectThroughAShuffle)
+{
+    const auto deck = MakeNumberedCards(6);
+    TExamCards cards(*deck);
+    const TExamCard* first = cards.Items(0);
+    const TExamCard* third = cards.Items(2);
+    RandSeed(7);
+    cards.Shuffle();
+    EXPECT_EQ(cards.Items(cards.IndexOf(first)), first);
+    EXPECT_EQ(cards.Items(cards.IndexOf(third)), third);
+    EXPECT_EQ(&first->Card, deck->Items(0));
+    EXPECT_EQ(&third->Card, deck->Items(2));
+}
+
+// Cards "1" (made) and "2" (not made yet) are deleted from the deck: both keep their numbers
+// and are gone, the one made lives on, and "3" and "4" take their new deck positions.
+TEST(ExamCards, CardsGoneFromTheDeckKeepTheirNumbers)
+{
+    const auto deck = MakeNumberedCards(4);
+    TExamCards cards(*deck);
+    const TExamCard* first = cards.Items(0);
+    const auto edited = MakeDeckCards({{"3", "A3", "", ""}, {"4", "A4", "", ""}});
+    EXPECT_EQ(deck->Follow(*edited), (std::vector<int>{-1, -1, 0, 1}));
+    cards.Renumber({-1, -1, 0, 1});
+    EXPECT_EQ(cards.Count(), 4);
+    EXPECT_TRUE(cards.IsGone(0) && cards.IsGone(1) && !cards.IsGone(2));
+    EXPECT_EQ(cards.Items(0), first);
+    EXPECT_EQ(first->DeckIndex, -1);
+    EXPECT_THROW(cards.Items(1), EListError);
+    EXPECT_EQ(cards.Items(2)->DeckIndex, 0);
+    EXPECT_EQ(cards.Items(3)->GetQuestion().Text, "4");
 }
 
 TEST(ExamCard, ReversedSwapsThePagesButNotHintAndNote)

@@ -260,7 +260,9 @@ TEST_P(NimbaCardsFollow, KeepsTheObjectOfEveryCardThatStays)
 {
     const TFollowCase& test = GetParam();
     const std::unique_ptr<TNimbaCards> cards = Questions(test.Before);
-    const std::vector<TNimbaCard*> before(cards->List().begin(), cards->List().end());
+    std::vector<TNimbaCard*> before;
+    for (int i = 0; i < cards->Count(); ++i)
+        before.push_back(cards->Items(i));
     {
         const std::unique_ptr<TNimbaCards> source = Questions(test.After);
         EXPECT_EQ(cards->Follow(*source), test.Moved);
@@ -273,6 +275,14 @@ TEST_P(NimbaCardsFollow, KeepsTheObjectOfEveryCardThatStays)
         if (test.Moved[i] < 0)
             continue;
         EXPECT_EQ(cards->Items(test.Moved[i]), before[i]) << "card " << i;
+    }
+    // Followed back: the order the first follow left is followed in turn, and each card found.
+    cards->Follow(*Questions(test.Before));
+    ASSERT_EQ(cards->Count(), static_cast<int>(test.Before.size()));
+    for (int i = 0; i < cards->Count(); ++i)
+    {
+        EXPECT_EQ(cards->Items(i)->Question.Text.ToString(), test.Before[std::size_t(i)]);
+        EXPECT_EQ(cards->IndexOf(cards->Items(i)), i);
     }
 }
 

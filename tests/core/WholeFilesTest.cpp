@@ -1,6 +1,7 @@
 // Every unit that reads a whole file refuses what is not a regular file at once, with its
 // own message: a FIFO without a writer, an endless device, a folder, a socket.
 #include "App_Cards.h"
+#include "App_DeckFileEditor.h"
 #include "App_FileHistory.h"
 #include "ErrorMessage.h"
 #include "FullFolder.h"
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -64,6 +66,8 @@ const TReader Readers[] = {
      [](const std::string&) { return std::string("The program could not read the file."); }},
     {"shortcut", [](const std::string& path) { TShellLink().LoadFromFile(path); },
      [](const std::string&) { return std::string("The program could not load a shell link."); }},
+    {"deck stamp", [](const std::string& path) { TDeckFileStamp::Read(path); },
+     [](const std::string&) { return std::string("The program could not read the deck."); }},
 };
 
 TEST(WholeFiles, EveryReaderRefusesWhatIsNotARegularFileWithoutWaiting)
@@ -131,6 +135,33 @@ TEST(WholeFiles, ALinkToARegularFileIsRead)
     std::string bytes;
     ASSERT_TRUE(TryReadWholeFile(folder.File("link.ini"), bytes));
     EXPECT_EQ(bytes, "[a]\r\nb=c\r\n");
+}
+
+// A deck is stamped when opened by reading it in pieces, and when edited from its bytes whole:
+// the two must agree, or every edit of a large deck would be refused as changed elsewhere.
+TEST(WholeFiles, PiecesComeInOrderAndStampAsTheWholeBytesDo)
+{
+    TTempFolder folder;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 2621440; ++i)
+        bytes += "[Card]\r\nQuestion.Text=" + std::to_string(i) + "\r\n";
+    const std::string path = folder.Write("deck.txt", bytes);
+    std::string read;
+    std::vector<std::size_t> sizes;
+    ASSERT_TRUE(TryReadFileInPieces(path, 1048576,
+                                    [&](std::string_view piece)
+                                    {
+                                        read += piece;
+                                        sizes.push_back(piece.size());
+                                    }));
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1048576, 1048576, bytes.size() - 2097152}));
+    const TDeckFileStamp stamp = TDeckFileStamp::Read(path);
+    EXPECT_EQ(stamp.Size, bytes.size());
+    EXPECT_TRUE(stamp.IsSameContent(TDeckFileStamp::Of(path, bytes)));
+    EXPECT_FALSE(stamp.IsSameContent(TDeckFileStamp::Of(path, bytes.substr(1) + "x")));
+    EXPECT_TRUE(TryReadFileInPieces(folder.Write("empty.txt", ""), 1048576,
+                                    [](std::string_view) { ADD_FAILURE() << "a piece of nothing"; }));
 }
 
 TEST(WholeFiles, ASuccessfulWriteRemovesOnlyTheStaleTemporariesOfItsFile)

@@ -98,25 +98,6 @@ TEST_F(FileHandlerProgress, EachReviewIsCommittedWhenItsCardIsLeftAndGoBackTakes
     EXPECT_EQ(View.GetMessages().substr(0, 10), "Stopped.\r\n");
 }
 
-// A large deck's exam cards are made while the learner reads: closing the deck meanwhile must
-// wait for them, and turning Reverse on after opening must not drill the cards made forward.
-TEST_F(FileHandlerProgress, ALargeDeckClosedOrReversedWhileItsExamCardsAreMade)
-{
-    std::string text = "[About]\r\nTitle=Numbers\r\n";
-    for (int i = 0; i < TPreparedExamCards::MinCards; ++i)
-        text += "[Card]\r\nQuestion.Text=" + std::to_string(i) + "\r\nAnswer.Text=x\r\n";
-    const std::string large = Folder.Write("Numbers.txt", text);
-    Handler.OpenFile(large);
-    Handler.Close();
-    Handler.OpenFile(large);
-    TExamRules rules = Handler.GetExamRules();
-    rules.Reverse = true;
-    Handler.SetExamRules(rules);
-    Run("start proceed proceed");
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review WHERE reversed = 1"), 1);
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM review WHERE reversed = 0"), 0);
-}
-
 TEST_F(FileHandlerProgress, DueCardsOnlyTakesWhatIsDueThenNewCards)
 {
     Handler.OpenFile(DeckFile);
