@@ -131,8 +131,8 @@ void TExamCardNavigator::RemoveGoneCards()
     const auto gone = [this](int number) { return IsGone(number); };
     const bool currentGone =
         FCardIndex < GetCardCount() && gone(FOrder[static_cast<std::size_t>(FCardIndex)]);
-    FCardIndex -= static_cast<int>(
-        std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex, gone));
+    FCardIndex -=
+        static_cast<int>(std::count_if(FOrder.begin(), FOrder.begin() + FCardIndex, gone));
     std::erase_if(FOrder, gone);
     std::erase_if(FHistory, gone);
     if (currentGone && IsRunning())

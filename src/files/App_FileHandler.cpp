@@ -33,7 +33,6 @@ std::string ProgressFileName(const std::string& historyFileName)
         return UserDataFileName("Progress.db");
     return (std::filesystem::path(historyFileName).parent_path() / "Progress.db").string();
 }
-
 } // namespace
 
 TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, TWallClock clock)
@@ -43,10 +42,6 @@ TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, 
       FPresentation(*view, FDeck, FExams), FExams(FDeck, FPresentation), FView(view)
 {
     FFileHistory->SetLimit(30);
-    FOpenDialog.Title = "Open";
-    FOpenDialog.Filter = "Text (*.txt)|*.txt|All (*.*)|*.*";
-    FOpenDialog.FilterIndex = 1;
-    FOpenDialog.MustExist = true;
     // Reviews made elsewhere may have made cards due here no longer.
     FDeck.OnMerged = [this]
     {
@@ -165,10 +160,7 @@ void TFileHandler::ShowHistory()
     Guard(CanShowHistory());
     FFileHistory->Load();
     TAppFileHistoryDialog* dialog = GetAppFileHistoryDialog();
-    TFileHistorySelection selection;
-    selection.History = FFileHistory.get();
-    selection.ItemIndex = 0;
-    dialog->Selection = selection;
+    dialog->Selection = TFileHistorySelection{FFileHistory.get(), 0};
     if (!dialog->Execute())
         return;
     OpenFile(FFileHistory->GetItem(dialog->GetSelection().ItemIndex));

@@ -134,5 +134,10 @@ private:
     TExamPresentation FPresentation;
     TExamSession FExams;
     TMainView* FView;
-    TFileDialogRequest FOpenDialog;
+    TFileDialogRequest FOpenDialog{.Title = "Open",
+                                   .Filter = "Text (*.txt)|*.txt|All (*.*)|*.*",
+                                   .FilterIndex = 1,
+                                   .FileName = {},
+                                   .MustExist = true,
+                                   .OverwritePrompt = false};
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <iterator>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>

@@ -161,7 +161,8 @@ TEST(WholeFiles, PiecesComeInOrderAndStampAsTheWholeBytesDo)
     EXPECT_TRUE(stamp.IsSameContent(TDeckFileStamp::Of(path, bytes)));
     EXPECT_FALSE(stamp.IsSameContent(TDeckFileStamp::Of(path, bytes.substr(1) + "x")));
     EXPECT_TRUE(TryReadFileInPieces(folder.Write("empty.txt", ""), 1048576,
-                                    [](std::string_view) { ADD_FAILURE() << "a piece of nothing"; }));
+                                    [](std::string_view)
+                                    { ADD_FAILURE() << "a piece of nothing"; }));
 }
 
 TEST(WholeFiles, ASuccessfulWriteRemovesOnlyTheStaleTemporariesOfItsFile)
