@@ -123,7 +123,7 @@ bool TNimbaCard::HasNote() const
 
 int TNimbaCards::Count() const
 {
-    return FInStoreOrder ? static_cast<int>(FStore.Count()) : static_cast<int>(FOrder.size());
+    return FInStoreOrder ? FLoadedCount : static_cast<int>(FOrder.size());
 }
 
 TNimbaCard* TNimbaCards::Items(int index) const
@@ -145,7 +145,7 @@ int TNimbaCards::IndexOf(const TNimbaCard* card) const
     if (made == FStore.Count())
         return -1;
     if (FInStoreOrder)
-        return static_cast<int>(made);
+        return made < static_cast<std::size_t>(FLoadedCount) ? static_cast<int>(made) : -1;
     const auto found = std::find(FOrder.begin(), FOrder.end(), static_cast<int>(made));
     return found == FOrder.end() ? -1 : static_cast<int>(found - FOrder.begin());
 }
@@ -166,6 +166,7 @@ void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
     FStore.Swap(store);
     FTexts.swap(texts);
     FInStoreOrder = true;
+    FLoadedCount = static_cast<int>(FStore.Count());
     FOrder = {};
 }
 
@@ -173,7 +174,6 @@ void TNimbaCards::LoadFromEntries(TNimbaEntries& entries)
 // there, and the source's card was added when fewer are; with as many left, it was edited.
 std::vector<int> TNimbaCards::Follow(const TNimbaCards& source)
 {
-    // Counted once: a card added is made in the store, which in store order is the deck.
     const int count = Count();
     std::vector<int> moved(static_cast<std::size_t>(count), -1);
     std::vector<int> followed;

@@ -81,11 +81,13 @@ private:
     std::size_t StoreIndex(int index) const;
 
     // The cards live in blocks, and the texts of loaded cards in the deck's text they were
-    // packed into. As loaded, the deck's order is the order the cards were made in; once
-    // cards are added or removed, FOrder holds where in the store each card of the deck is.
+    // packed into. As loaded, the deck is the first FLoadedCount cards in the order they were
+    // made in (a follow cut short by an exception may have made more); once cards are added or
+    // removed, FOrder holds where in the store each card of the deck is.
     std::shared_ptr<const TPageBuffer> FTexts;
     TObjectBlocks<TNimbaCard> FStore;
     bool FInStoreOrder = true;
+    int FLoadedCount = 0;
     std::vector<int> FOrder;
 };
 

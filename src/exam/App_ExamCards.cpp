@@ -85,12 +85,20 @@ void TExamCards::Shuffle()
 
 void TExamCards::ExchangeMade(int index1, int index2)
 {
-    const auto first = FMade.extract(index1);
-    const auto second = FMade.extract(index2);
+    // Put back as they were taken out, under each other's number: nothing is allocated, so
+    // nothing made is lost halfway.
+    auto first = FMade.extract(index1);
+    auto second = FMade.extract(index2);
     if (first)
-        FMade.emplace(index2, first.mapped());
+    {
+        first.key() = index2;
+        FMade.insert(std::move(first));
+    }
     if (second)
-        FMade.emplace(index1, second.mapped());
+    {
+        second.key() = index1;
+        FMade.insert(std::move(second));
+    }
 }
 
 int TExamCards::IndexOf(const TExamCard* card) const
