@@ -282,8 +282,13 @@ void TNimbaDeck::SaveToEntries(TNimbaEntries& entries) const
 
 void TNimbaDeck::LoadFromFile(const std::string& fileName)
 {
+    LoadFromBytes(fileName, TNimbaEntries::ReadFile(fileName));
+}
+
+void TNimbaDeck::LoadFromBytes(const std::string& fileName, std::shared_ptr<TPageBuffer> bytes)
+{
     TNimbaEntries entries;
-    entries.LoadFromFile(fileName);
+    entries.LoadFromBytes(std::move(bytes));
     LoadFromEntries(entries);
     FEncoding = entries.GetEncoding();
     FFileName = fileName;

@@ -135,6 +135,8 @@ public:
     virtual void SaveToEntries(TNimbaEntries& entries) const;
     // Raises EError "The program could not load the data." and keeps the deck.
     virtual void LoadFromFile(const std::string& fileName);
+    // The same from the file's bytes read before (TNimbaEntries::ReadFile), which it keeps.
+    void LoadFromBytes(const std::string& fileName, std::shared_ptr<TPageBuffer> bytes);
     // Raises EError "The program could not save the data.".
     virtual void SaveToFile(const std::string& fileName) const;
     // How the file last loaded was encoded (a deck is kept as UTF-8 or as its bytes).

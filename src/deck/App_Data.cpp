@@ -287,9 +287,19 @@ bool TNimbaEntries::SectionExists(const std::string& name) const
 
 void TNimbaEntries::LoadFromFile(const std::string& fileName)
 {
+    LoadFromBytes(ReadFile(fileName));
+}
+
+std::shared_ptr<TPageBuffer> TNimbaEntries::ReadFile(const std::string& fileName)
+{
     auto bytes = std::make_shared<TPageBuffer>();
     if (!TryReadWholeFile(fileName, *bytes))
         throw EError(FileErrorMessage("The program could not load the data.", fileName));
+    return bytes;
+}
+
+void TNimbaEntries::LoadFromBytes(std::shared_ptr<TPageBuffer> bytes)
+{
     const TTextEncoding encoding = DecodeMarkedText(*bytes);
     bytes->SetSize(UpToNul(bytes->View()).size());
     Parse(std::move(bytes));

@@ -80,6 +80,10 @@ public:
     // Raises EError "The program could not load the data." and leaves the list unchanged
     // when the file cannot be read. A UTF-8 mark is skipped and UTF-16 text read as UTF-8.
     virtual void LoadFromFile(const std::string& fileName);
+    // The bytes of the file as LoadFromFile reads them, raising the same EError.
+    static std::shared_ptr<TPageBuffer> ReadFile(const std::string& fileName);
+    // LoadFromFile's parse of bytes read from a file; the list keeps them.
+    void LoadFromBytes(std::shared_ptr<TPageBuffer> bytes);
     // Writes GetText safely; raises EError "The program could not save the data.".
     virtual void SaveToFile(const std::string& fileName) const;
 

@@ -1,6 +1,7 @@
 #include "App_DeckSession.h"
 
 #include "App_Cards.h"
+#include "App_Data.h"
 #include "Tovi_desktop.h"
 #include "Tovi_exceptions.h"
 
@@ -42,18 +43,12 @@ TDeckSession::~TDeckSession()
 
 void TDeckSession::Open(const std::string& path)
 {
-    // Stamped before reading: a change in between then shows as one, never goes unseen. A
-    // file that cannot be read is left to the load to say why, as opening always has.
-    TDeckFileStamp stamp;
-    try
-    {
-        stamp = TDeckFileStamp::Read(path);
-    }
-    catch (const EDeckEditError&)
-    {
-    }
+    // Stamped from the very bytes the deck is read from: the file is read once, and a change
+    // after the read shows as one.
+    const std::shared_ptr<TPageBuffer> bytes = TNimbaEntries::ReadFile(path);
+    const TDeckFileStamp stamp = TDeckFileStamp::Of(path, bytes->View());
     auto deck = std::make_unique<TNimbaDeck>();
-    deck->LoadFromFile(path);
+    deck->LoadFromBytes(path, bytes);
     FProgress->SetDeck(nullptr);
     FDeck = std::move(deck);
     FStamp = stamp;
