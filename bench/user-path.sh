@@ -17,8 +17,11 @@
 #     F2, less that of a bare start without a deck, and its ratio to the deck file's size.
 # The learner reads the deck's information for a second before F2. The program is read as a
 # screen reader reads it; each figure includes starting xdotool, a few milliseconds.
-# Usage: bench/user-path.sh BUILD [CARDS] [RUNS]
+# Usage: [RECORD=FILE] bench/user-path.sh BUILD [CARDS] [RUNS]
 #   BUILD: a Release build with -DORVANTA_BENCH=ON; CARDS defaults to 1000000, RUNS to 5.
+#   RECORD: a record of the same deck to time in place of the one of every card, such as the
+#   one bench/large-record.sh writes; linked, not copied, so that a record of years is not
+#   copied at every start.
 # Needs an X server and the accessibility packages: run it under tests/e2e/with_display.sh.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -62,7 +65,8 @@ run() {
   local record="$1" due_only="$2" start opened counted=0 exam held
   printf '[FileHandler.Progress]\r\nRecord=%d\r\nDueOnly=%d\r\n' "$record" "$due_only" >Settings.ini
   rm -f Progress.db Progress.db-wal Progress.db-shm
-  if [ "$record" = 1 ]; then cp full.db Progress.db; fi
+  if [ "$record" = 1 ] && [ -n "${RECORD:-}" ]; then ln -f "$RECORD" Progress.db
+  elif [ "$record" = 1 ]; then cp full.db Progress.db; fi
   start=$(date +%s%N)
   ./orvanta "$deck" >/dev/null 2>&1 &
   pid=$!

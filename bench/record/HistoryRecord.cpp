@@ -153,6 +153,9 @@ std::int64_t WriteHistoryRecord(const std::string& deckFileName, const std::stri
     // before the checkpoint copied it in. The record is left in the mode the program keeps.
     database.Execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                      "PRAGMA cache_size = -262144");
+    // As a record of years made before the index of reviews by key came, which the first
+    // opening by this version makes.
+    database.Execute("DROP INDEX review_key");
     std::int64_t reviews = 0;
     {
         TSqliteTransaction transaction(database);

@@ -89,6 +89,8 @@ void Register(const std::string& deck, const std::string& record, const std::str
          [=](benchmark::State& state) { TimeOpening(state, deck, record, Noon, true); }},
         {"OpenUntilCountedCold", [=](benchmark::State& state)
          { TimeOpening(state, deck, record, Noon, true, [&] { Evict(record); }); }},
+        {"LookForAliasesToCarry",
+         [=](benchmark::State& state) { TimeLookingForAliasesToCarry(state, deck, record); }},
         {"StartDueOnly",
          [=](benchmark::State& state) { TimeDueOnly(state, deck, record, Noon, false); }},
         {"StartDueOnlyAfterAnotherCopyWrote",
@@ -108,22 +110,24 @@ double SecondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The first opening by this version carries the edits' aliases over as every opening does, and
-// makes the index of the reviews by key that this takes; before, each alias walked the whole
-// review table at every opening, as the first figure shows.
+// The first opening by this version of a record made before it makes, in the background, the
+// index of the reviews by key that carrying the edits' aliases over takes, then carries them
+// over; without the index each alias walked the whole review table, as the first figure shows.
 void ResolveOnce(const std::string& deckFileName, const std::string& record)
 {
     TSqliteDatabase database(record);
     const double scan =
         SecondsOf([&] { database.Execute("UPDATE review SET key = key WHERE key = x'00'"); });
     const auto aliases = database.QueryInteger("SELECT COUNT(*) FROM alias");
+    const double index = SecondsOf([&] { TProgressRecord::MakeReviewIndex(database, record); });
     TNimbaDeck deck;
     deck.LoadFromFile(deckFileName);
     const auto keys = DeckCardKeys(deck);
     const double first = SecondsOf([&] { TProgressRecord(record).ResolveAliases(keys); });
     std::printf("%lld aliases; one carried over through the whole review table: %.1f s; the "
-                "first carrying over of all, with the index made: %.0f s; %.3f GB with it.\n",
-                static_cast<long long>(aliases), scan, first,
+                "index made in the background: %.0f s; the first carrying over of all with it: "
+                "%.2f s; %.3f GB with it.\n",
+                static_cast<long long>(aliases), scan, index, first,
                 static_cast<double>(std::filesystem::file_size(record)) / 1e9);
 }
 

@@ -1,5 +1,6 @@
 #include "RecordTimings.h"
 
+#include "App_CardKeys.h"
 #include "App_Cards.h"
 #include "App_DeckProgress.h"
 #include "App_Exams.h"
@@ -26,10 +27,6 @@ void TimeOpening(benchmark::State& state, const std::string& deck, const std::st
         {
             auto progress = std::make_unique<TDeckProgress>(record, [now] { return now; });
             progress->SetDeck(&opened);
-            // As the deck's session does: the cards edited over time find their progress.
-            TProgressRecord* kept = progress->GetRecord();
-            if (kept && !kept->Aliases().empty())
-                kept->ResolveAliases(*progress->Keys());
             TProgressCounts counts;
             progress->CountLater(TCardDirection::Forward,
                                  [&counts](const TProgressCounts& made) { counts = made; });
@@ -70,4 +67,14 @@ void TimeDueOnly(benchmark::State& state, const std::string& deck, const std::st
         exam.Start();
         benchmark::DoNotOptimize(exam.GetCardCount());
     }
+}
+
+void TimeLookingForAliasesToCarry(benchmark::State& state, const std::string& deck,
+                                  const std::string& record)
+{
+    TNimbaDeck opened;
+    opened.LoadFromFile(deck);
+    const std::vector<TCardKey> keys = DeckCardKeys(opened);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TProgressRecord::HasAliasesToCarry(record, keys));
 }

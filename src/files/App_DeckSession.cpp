@@ -30,10 +30,17 @@ TWallClock WallClock(TWallClock clock)
 } // namespace
 
 TDeckSession::TDeckSession(const std::string& progressFileName, TWallClock clock)
-    : FProgress(std::make_unique<TDeckProgress>(progressFileName, WallClock(std::move(clock))))
+    : FProgress(std::make_unique<TDeckProgress>(progressFileName, WallClock(std::move(clock)))),
+      FCarrier(*FProgress)
 {
     // Said once, whatever it interrupts; the drill goes on.
     FProgress->OnNotice = SayToUser;
+    FCarrier.OnNotice = SayToUser;
+    FCarrier.OnCarried = [this]
+    {
+        if (OnRecordChanged)
+            OnRecordChanged();
+    };
 }
 
 TDeckSession::~TDeckSession()
@@ -49,31 +56,19 @@ void TDeckSession::Open(const std::string& path)
     const TDeckFileStamp stamp = TDeckFileStamp::Of(path, bytes->View());
     auto deck = std::make_unique<TNimbaDeck>();
     deck->LoadFromBytes(path, bytes);
+    FCarrier.Stop();
     FProgress->SetDeck(nullptr);
     FDeck = std::move(deck);
     FStamp = stamp;
-    Track();
+    Track(false);
 }
 
-void TDeckSession::Track()
+void TDeckSession::Track(bool carryNow)
 {
     FProgress->SetDeck(FDeck.get());
     AttachSync();
     Merge();
-    TProgressRecord* record = FProgress->GetRecord();
-    if (!record || !FProgress->IsKept())
-        return;
-    try
-    {
-        // A deck renamed into place by an edit that was cut short finds its progress here.
-        // Without any alias, opening does not wait for the keys made in the background.
-        if (!record->Aliases().empty())
-            record->ResolveAliases(*FProgress->Keys());
-    }
-    catch (const EError& error)
-    {
-        Desktop().ShowMessage(error.Message());
-    }
+    FCarrier.Carry(carryNow);
 }
 
 void TDeckSession::AddAliases(const std::vector<TCardAlias>& aliases)
@@ -81,6 +76,8 @@ void TDeckSession::AddAliases(const std::vector<TCardAlias>& aliases)
     TProgressRecord* record = FProgress->GetRecord();
     if (aliases.empty() || !record || !FProgress->IsKept())
         return;
+    // The edit's reload carries over what was left to carry.
+    FCarrier.Stop();
     record->AddAliases(aliases, GetFileName(), FProgress->Now());
 }
 
@@ -89,14 +86,16 @@ std::vector<int> TDeckSession::Reload(const TDeckFileStamp& stamp)
     TNimbaDeck deck;
     deck.LoadFromFile(GetFileName());
     FStamp = stamp;
+    FCarrier.Stop();
     FProgress->SetDeck(nullptr);
     std::vector<int> moved = FDeck->Follow(deck);
-    Track();
+    Track(true);
     return moved;
 }
 
 void TDeckSession::Close()
 {
+    FCarrier.Stop();
     FStamp = {};
     FProgress->SetDeck(nullptr);
     FDeck.reset();
@@ -189,6 +188,15 @@ int TDeckSession::Merge()
 {
     if (!FSync)
         return 0;
+    const bool carrying = FCarrier.Stop();
+    const int rebuilt = MergeFolder();
+    if (carrying)
+        FCarrier.Carry(false);
+    return rebuilt;
+}
+
+int TDeckSession::MergeFolder()
+{
     int rebuilt = 0;
     try
     {
@@ -207,8 +215,8 @@ int TDeckSession::Merge()
                 (std::filesystem::path(FSyncFolder) / (machine.Device + TSyncFolder::Extension))
                     .string()));
     }
-    if (rebuilt > 0 && OnMerged)
-        OnMerged();
+    if (rebuilt > 0 && OnRecordChanged)
+        OnRecordChanged();
     return rebuilt;
 }
 
@@ -229,9 +237,13 @@ void TDeckSession::Publish()
 int TDeckSession::Forget(std::span<const TCardKey> keys)
 {
     TProgressRecord* record = FProgress->GetRecord();
-    if (FSync && record == FSyncRecord)
-        return FSync->Forget(*record, keys, FProgress->Now());
-    return record->Forget(keys, FProgress->Now());
+    const bool carrying = FCarrier.Stop();
+    const int forgotten = FSync && record == FSyncRecord
+                              ? FSync->Forget(*record, keys, FProgress->Now())
+                              : record->Forget(keys, FProgress->Now());
+    if (carrying)
+        FCarrier.Carry(false);
+    return forgotten;
 }
 
 std::vector<TSyncMachine> TDeckSession::SyncMachines() const

@@ -2,6 +2,7 @@
 
 #include "App_DeckFileEditor.h"
 #include "App_DeckProgress.h"
+#include "App_ProgressCarrier.h"
 
 #include "App_SyncFolder.h"
 
@@ -68,16 +69,19 @@ public:
     int Forget(std::span<const TCardKey> keys);
     // The machines the folder has seen; none without a folder in use.
     std::vector<TSyncMachine> SyncMachines() const;
-    // A merge rebuilt cards: counts shown before may be out of date.
-    std::function<void()> OnMerged;
+    // A merge rebuilt cards, or the progress of edited cards was carried over after the
+    // counts were made: counts shown before may be out of date.
+    std::function<void()> OnRecordChanged;
 
 private:
-    // Hands the deck to the record and carries the progress of its aliases over.
-    void Track();
+    // Hands the deck to the record and carries the progress of its aliases over: at once after
+    // an edit, and after an opening once the keys are made.
+    void Track(bool carryNow);
     // Starts or ends the folder's use as the record and the setting now allow.
     void AttachSync();
     void DetachSync();
     void WatchFolder();
+    int MergeFolder();
     void SyncFailed(const std::string& message);
 
     std::unique_ptr<TNimbaDeck> FDeck;
@@ -91,4 +95,6 @@ private:
     // A burst of changes in the folder (a sync tool writes a file in steps) merges once.
     std::unique_ptr<QTimer> FMergeLater;
     std::string FSyncFailure; // said last, until a merge succeeds
+    // Stopped before each write of the session's own, which its index would keep waiting.
+    TProgressCarrier FCarrier;
 };

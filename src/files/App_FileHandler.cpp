@@ -42,8 +42,8 @@ TFileHandler::TFileHandler(TMainView* view, const std::string& historyFileName, 
       FPresentation(*view, FDeck, FExams), FExams(FDeck, FPresentation), FView(view)
 {
     FFileHistory->SetLimit(30);
-    // Reviews made elsewhere may have made cards due here no longer.
-    FDeck.OnMerged = [this]
+    // Reviews made elsewhere, or progress carried over to edited cards, change the counts.
+    FDeck.OnRecordChanged = [this]
     {
         if (IsOpen() && !IsExamRunning())
             FPresentation.ShowCounts();

@@ -64,6 +64,8 @@ public:
     void DropCount();
     // Waits for counts under way and hands them over now.
     void Settle();
+    // Counts are being made in the background.
+    bool IsCounting() const { return FCounting.valid(); }
     // Decks with fewer cards are counted at once.
     int CountAtOnceBelow = 20000;
     // Those due by the end of today, then the new cards the day has left of perDay.
@@ -85,6 +87,8 @@ public:
     // The open deck's card keys, made once in the background when the deck was set; waits
     // for them when they are not ready yet.
     const TSharedKeys& Keys() const { return FKeys.get(); }
+    // The same, to wait for on another thread; not valid while no deck is open.
+    const TPendingKeys& PendingKeys() const { return FKeys; }
 
 private:
     // A due table with what the record had written when it was read: the writes of others

@@ -60,9 +60,12 @@ const char* const ForgetSchema =
     " time INTEGER NOT NULL, PRIMARY KEY (key, reversed, time)) WITHOUT ROWID";
 
 // Each alias carried over looks its reviews up by key at every opening: without the index each
-// one walked the whole review table. Made once the record holds an alias, so that a record
-// never edited does not keep it up at every review.
+// one walks the whole review table. A new record has it from the start; on a record of years it
+// takes minutes to make, so it is made apart from the record's own connection.
 const char* const ReviewKeyIndex = "CREATE INDEX IF NOT EXISTS review_key ON review (key)";
+// Memory for sorting the keys of a record of years: the less of it, the more often the sort
+// goes to disk.
+const char* const SortMemory = "PRAGMA cache_size = -65536; PRAGMA threads = 2";
 
 std::string Quoted(const std::string& text)
 {
@@ -109,6 +112,12 @@ bool HasTable(sqlite3* database, const std::string& name)
     const std::string sql =
         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'";
     return TSqliteStatement(database, sql.c_str()).Step();
+}
+
+// The state under an alias's old key wins over the one under its new key.
+bool IsNewer(const std::optional<TCardState>& old, const std::optional<TCardState>& now)
+{
+    return old && (!now || old->LastReview > now->LastReview);
 }
 
 using TCard = std::pair<TCardKey, TCardDirection>;
@@ -398,6 +407,7 @@ void TProgressRecord::CreateSchema()
 {
     TSqliteTransaction transaction(*FDatabase);
     FDatabase->Execute(Schema);
+    FDatabase->Execute(ReviewKeyIndex);
     transaction.Commit();
 }
 
@@ -839,7 +849,13 @@ bool TProgressRecord::IsDue(const TCardState& state, std::int64_t now)
 std::optional<TCardState> TProgressRecord::State(const TCardKey& key,
                                                  TCardDirection direction) const
 {
-    TSqliteStatement row(FDatabase->Handle(),
+    return ReadState(FDatabase->Handle(), key, direction);
+}
+
+std::optional<TCardState> TProgressRecord::ReadState(sqlite3* database, const TCardKey& key,
+                                                     TCardDirection direction)
+{
+    TSqliteStatement row(database,
                          "SELECT stability, difficulty, last_review, due, reps, lapses FROM card "
                          "WHERE key = ? AND reversed = ?");
     row.Bind(1, key).Bind(2, Flag(direction));
@@ -984,7 +1000,12 @@ void TProgressRecord::AddAliases(std::span<const TCardAlias> aliases, const std:
 
 std::vector<TCardAlias> TProgressRecord::Aliases() const
 {
-    TSqliteStatement rows(FDatabase->Handle(), "SELECT old_key, new_key FROM alias ORDER BY id");
+    return ReadAliases(FDatabase->Handle());
+}
+
+std::vector<TCardAlias> TProgressRecord::ReadAliases(sqlite3* database)
+{
+    TSqliteStatement rows(database, "SELECT old_key, new_key FROM alias ORDER BY id");
     std::vector<TCardAlias> aliases;
     while (rows.Step())
     {
@@ -995,11 +1016,12 @@ std::vector<TCardAlias> TProgressRecord::Aliases() const
     return aliases;
 }
 
-int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
+std::vector<TProgressRecord::TCarry>
+TProgressRecord::LeadingAliases(sqlite3* database, std::span<const TCardKey> deckKeys)
 {
-    const std::vector<TCardAlias> aliases = Aliases();
+    const std::vector<TCardAlias> aliases = ReadAliases(database);
     if (aliases.empty())
-        return 0;
+        return {};
     std::set<TCardKey> wanted;
     for (const TCardAlias& alias : aliases)
         wanted.insert({alias.Old, alias.New});
@@ -1017,14 +1039,67 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
             if (leads.count(alias.New) != 0)
                 grown |= leads.insert(alias.Old).second;
     }
+    std::vector<TCarry> leading;
+    for (const TCardAlias& alias : aliases)
+        if (leads.count(alias.New) != 0 && alias.Old != alias.New)
+            leading.push_back({alias, held.count(alias.Old) == 0});
+    return leading;
+}
+
+bool TProgressRecord::HasAnyToCarry(sqlite3* database, std::span<const TCarry> leading)
+{
+    return std::any_of(leading.begin(), leading.end(),
+                       [database](const TCarry& carry) { return HasToCarry(database, carry); });
+}
+
+bool TProgressRecord::HasToCarry(sqlite3* database, const TCarry& carry)
+{
+    for (const TCardDirection direction : CardDirections)
+        if (IsNewer(ReadState(database, carry.Alias.Old, direction),
+                    ReadState(database, carry.Alias.New, direction)))
+            return true;
+    if (!carry.MoveReviews)
+        return false;
+    for (const char* const sql : {"SELECT 1 FROM review WHERE key = ? LIMIT 1",
+                                  "SELECT 1 FROM forget WHERE key = ? LIMIT 1"})
+    {
+        TSqliteStatement held(database, sql);
+        if (held.Bind(1, carry.Alias.Old).Step())
+            return true;
+    }
+    return false;
+}
+
+bool TProgressRecord::HasAliasesToCarry(const std::string& fileName,
+                                        std::span<const TCardKey> deckKeys)
+{
     try
     {
+        const auto database = ReadingConnection(fileName, false);
+        return HasAnyToCarry(database->Handle(), LeadingAliases(database->Handle(), deckKeys));
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError(FaultMessage("The program could not carry the progress of the "
+                                          "edited cards over.",
+                                          fileName, error.Message()));
+    }
+}
+
+int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
+{
+    try
+    {
+        // Aliases carried over before change nothing: the write lock, which another copy of
+        // the program may hold, is taken only when something is left to carry. Then every
+        // alias is carried in order, so that a chain of edits passes the progress along.
+        const std::vector<TCarry> leading = LeadingAliases(FDatabase->Handle(), deckKeys);
+        if (!HasAnyToCarry(FDatabase->Handle(), leading))
+            return 0;
         TSqliteTransaction transaction(*FDatabase);
-        FDatabase->Execute(ReviewKeyIndex);
         int changed = 0;
-        for (const TCardAlias& alias : aliases)
-            if (leads.count(alias.New) != 0 && alias.Old != alias.New)
-                changed += CarryOver(alias, held.count(alias.Old) == 0);
+        for (const TCarry& carry : leading)
+            changed += CarryOver(carry.Alias, carry.MoveReviews);
         transaction.Commit();
         return changed;
     }
@@ -1036,14 +1111,37 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     }
 }
 
+bool TProgressRecord::HasReviewIndex() const
+{
+    return TSqliteStatement(FDatabase->Handle(),
+                            "SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
+                            "name = 'review_key'")
+        .Step();
+}
+
+void TProgressRecord::MakeReviewIndex(TSqliteDatabase& database, const std::string& fileName)
+{
+    try
+    {
+        database.Execute(SortMemory);
+        database.Execute(ReviewKeyIndex);
+    }
+    catch (const ESqliteError& error)
+    {
+        throw EProgressError(FaultMessage("The program could not carry the progress of the "
+                                          "edited cards over.",
+                                          fileName, error.Message()),
+                             error.Code);
+    }
+}
+
 int TProgressRecord::CarryOver(const TCardAlias& alias, bool moveReviews)
 {
     int changed = 0;
     for (const TCardDirection direction : CardDirections)
     {
         const std::optional<TCardState> old = State(alias.Old, direction);
-        const std::optional<TCardState> now = State(alias.New, direction);
-        if (old && (!now || old->LastReview > now->LastReview))
+        if (IsNewer(old, State(alias.New, direction)))
         {
             WriteState(*FDatabase, alias.New, direction, *old);
             FWritten[DirectionIndex(direction)].push_back(alias.New);

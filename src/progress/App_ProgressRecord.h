@@ -210,6 +210,17 @@ public:
     // deck renamed into place before a crash still finds its progress. Returns how many card
     // states and reviews changed. Raises EProgressError.
     int ResolveAliases(std::span<const TCardKey> deckKeys);
+    // Whether ResolveAliases would change anything, read through a connection of its own that
+    // takes no lock: for another thread, so that the window's waits only when something is
+    // left to carry. Raises EProgressError.
+    static bool HasAliasesToCarry(const std::string& fileName, std::span<const TCardKey> deckKeys);
+    // Whether the reviews can be looked up by key, which carrying aliases over takes: a record
+    // made before this version lacks it until MakeReviewIndex ran.
+    bool HasReviewIndex() const;
+    // Makes that index through the connection given, which may take minutes on a record of
+    // years: for another thread, whose connection sqlite3_interrupt stops. Raises EProgressError
+    // (with the code SQLITE_INTERRUPT when stopped).
+    static void MakeReviewIndex(TSqliteDatabase& database, const std::string& fileName);
     // Every alias entry, oldest first.
     std::vector<TCardAlias> Aliases() const;
     // The message for a fault of the record's file: the sentence, then a line naming the file
@@ -262,6 +273,21 @@ private:
     bool PassesCheck() const;
     static std::uintmax_t SizeInHeader(const std::string& fileName);
     void CreateSchema();
+    // An alias with something left to carry over, and whether its reviews move along.
+    struct TCarry
+    {
+        TCardAlias Alias;
+        bool MoveReviews;
+    };
+    static std::vector<TCardAlias> ReadAliases(sqlite3* database);
+    static std::optional<TCardState> ReadState(sqlite3* database, const TCardKey& key,
+                                               TCardDirection direction);
+    // The aliases that lead to a key the deck holds, oldest first.
+    static std::vector<TCarry> LeadingAliases(sqlite3* database,
+                                              std::span<const TCardKey> deckKeys);
+    // Whether carrying the aliases, or the one, over would change anything; only reads.
+    static bool HasAnyToCarry(sqlite3* database, std::span<const TCarry> leading);
+    static bool HasToCarry(sqlite3* database, const TCarry& carry);
     int CarryOver(const TCardAlias& alias, bool moveReviews);
     void Recompute(const TFsrsWeights& weights);
     // When the card was last forgotten in that direction, 0 if never.

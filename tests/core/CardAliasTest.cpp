@@ -137,13 +137,15 @@ TEST_F(TCardAliasTest, ATwinKeepsItsReviewsAndTheEditedCardTakesTheState)
 }
 
 // Every opening of a deck with aliases carries them over again: each must find its reviews by
-// key, not walk the whole review table, which in a record of years takes seconds an alias. The
-// day's first reviews, read at each F2, are found as before with the index there.
+// key, not walk the whole review table, which in a record of years takes seconds an alias. A
+// new record has the index from the start; one made before it gains it only when made apart,
+// which opening it does not wait for. The day's first reviews, read at each F2, are found as
+// before with the index there.
 TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
 {
-    const auto plan = [this](const char* sql)
+    const auto plan = [](const std::string& fileName, const char* sql)
     {
-        TSqliteDatabase database(FileName);
+        TSqliteDatabase database(fileName);
         TSqliteStatement step(database.Handle(),
                               (std::string("EXPLAIN QUERY PLAN ") + sql).c_str());
         std::string detail;
@@ -155,17 +157,50 @@ TEST_F(TCardAliasTest, CarryingOverLooksTheReviewsUpByKey)
         return detail;
     };
     const char* const move = "UPDATE review SET key = ? WHERE key = ?";
-    TProgressRecord record(FileName);
+    EXPECT_TRUE(TProgressRecord(FileName).HasReviewIndex()) << "a new record";
+    const std::string older = Folder.File("Older.db");
+    WriteFirstVersionRecord(older);
+    TProgressRecord record(older);
+    EXPECT_FALSE(record.HasReviewIndex());
+    EXPECT_EQ(plan(older, move), "SCAN review\n");
     ReviewFirstCard(record);
-    EXPECT_EQ(record.ResolveAliases(NewKeys), 0);
-    EXPECT_EQ(plan(move), "SCAN review\n") << "a record never edited keeps no index of its reviews";
     record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    {
+        TSqliteDatabase apart(older);
+        TProgressRecord::MakeReviewIndex(apart, older);
+    }
+    EXPECT_TRUE(record.HasReviewIndex());
     EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3);
-    EXPECT_NE(plan(move).find("USING INDEX review_key"), std::string::npos) << plan(move);
+    EXPECT_NE(plan(older, move).find("USING INDEX review_key"), std::string::npos)
+        << plan(older, move);
     EXPECT_EQ(record.Reviews(std::vector{NewKeys[0]}).size(), 3u);
     EXPECT_EQ(record.FirstReviewedSince(TCardDirection::Forward, Now + Day),
               std::vector<TCardKey>{});
     EXPECT_EQ(record.FirstReviewedSince(TCardDirection::Forward, Now), std::vector{NewKeys[0]});
+}
+
+// Carrying over runs at every opening, while another copy of the program may hold the record's
+// write lock: aliases carried over before must not wait for it, and one with something left to
+// carry (a review the other copy made under the old key) must.
+TEST_F(TCardAliasTest, OnlyWhatIsLeftToCarryTakesTheWriteLock)
+{
+    TProgressRecord record(FileName);
+    ReviewFirstCard(record);
+    record.AddAliases(Aliases, "/d/deck.txt", Now + 2 * Day);
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 2 + 3);
+    record.SetLockWait(0);
+    TSqliteDatabase other(FileName);
+    other.Execute("BEGIN IMMEDIATE");
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 0) << "nothing left: the lock is not asked for";
+    other.Execute("ROLLBACK");
+
+    record.Review(OldKeys[0], TCardDirection::Forward, TGrade::Good, Now + 3 * Day, 1000,
+                  "/d/deck.txt", Fsrs);
+    other.Execute("BEGIN IMMEDIATE");
+    EXPECT_THROW(record.ResolveAliases(NewKeys), EProgressError);
+    other.Execute("ROLLBACK");
+    EXPECT_EQ(record.ResolveAliases(NewKeys), 1 + 1) << "the newer state and the review";
+    EXPECT_EQ(record.CardStates(NewKeys, TCardDirection::Forward)[0]->Reps, 3);
 }
 
 TEST_F(TCardAliasTest, AnOlderVersionsRecordGainsTheAliasTableAndKeepsItsVersion)

@@ -53,9 +53,10 @@ deck_is "$edited" || deck_is "$again" || fail "a mixed deck file: $(cat Drill.tx
 start_program "$work/Drill.txt"
 wait_until is_titled "$window" '^Orvanta - Drill\.txt$' || fail "the deck did not open again"
 # Whichever deck is on disk, its first card's record is where its key is: no key without
-# a record among the deck's aliases' targets the deck holds.
-holds "SELECT count(*) FROM card WHERE key = (SELECT new_key FROM alias ORDER BY id DESC LIMIT 1)" 1 ||
-  deck_is "$edited" || fail "the record did not follow the edit that was written"
+# a record among the deck's aliases' targets the deck holds. Carried over once the deck's keys
+# are made, after the deck shows.
+carried() { holds "SELECT count(*) FROM card WHERE key = (SELECT new_key FROM alias ORDER BY id DESC LIMIT 1)" 1; }
+deck_is "$edited" || wait_until carried || fail "the record did not follow the edit that was written"
 holds "SELECT count(*) FROM review" 2 || fail "reviews lost: $(query 'SELECT count(*) FROM review')"
 
 # During an exam a card added waits for the next exam, and the card shown, once deleted, leaves

@@ -1,7 +1,9 @@
 #include "App_CardDialog.h"
 #include "App_CardEditHandler.h"
+#include "App_CardKeys.h"
 #include "App_Cards.h"
 #include "App_CardsWindow.h"
+#include "App_Data.h"
 #include "App_FileHandler.h"
 #include "App_MainForm.h"
 #include "App_ProgressRecord.h"
@@ -15,8 +17,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <tuple>
 #include <unistd.h>
@@ -65,6 +69,7 @@ protected:
     }
 
     std::string Deck() const { return TTempFolder::Read(DeckFile); }
+    TCardKey EditCutShort();
     std::int64_t Rows(const char* sql) const
     {
         TSqliteDatabase database(Folder.File("Progress.db"));
@@ -96,6 +101,91 @@ TEST_F(CardEditHandler, EditsTheShownCardWhichTheExamShowsAtOnceAndKeepsItsProgr
         << "the progress followed the new question";
     EXPECT_EQ(record.Aliases().size(), 1U);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM review"), 1) << "the review is kept";
+}
+
+// A record made before the index of reviews by key came: the edit does not wait minutes for
+// the index on a record of years; the progress follows once it is made in the background.
+TEST_F(CardEditHandler, ARecordWithoutTheReviewIndexCarriesTheEditOverOnceItIsMade)
+{
+    Files.StartExam();
+    Files.Proceed();
+    Files.Proceed(); // France graded under its old key
+    Files.StopExam();
+    TSqliteDatabase(Folder.File("Progress.db")).Execute("DROP INDEX review_key");
+    Files.StartExam();
+    AnswerCardDialogs({{"Republic of France", "Paris"}});
+    Handler.EditCard();
+
+    const TProgressRecord& record = *Files.GetProgress().GetRecord();
+    const TCardKey edited = (*Files.GetProgress().Keys())[0];
+    EXPECT_FALSE(record.State(edited, TCardDirection::Forward)) << "the edit did not wait";
+    EXPECT_TRUE(Files.IsExamRunning());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return record.State(edited, TCardDirection::Forward).has_value(); }, 20000))
+        << "the progress followed";
+    EXPECT_TRUE(record.HasReviewIndex());
+    EXPECT_EQ(record.Reviews(std::vector{edited}).size(), 1U) << "the review moved along";
+}
+
+// France graded, then an edit to Gaul cut short after the deck was renamed into place: the
+// alias is kept, not carried over. Returns Gaul's key.
+TCardKey CardEditHandler::EditCutShort()
+{
+    Files.StartExam();
+    Files.Proceed();
+    Files.Proceed();
+    Files.StopExam();
+    const std::string edited = "[About]\nTitle=Capitals\n[Card]\nQuestion.Text=Gaul\n"
+                               "[Card]\nQuestion.Text=Norway\nAnswer.Text=Oslo\n";
+    const TCardKey old = (*Files.GetProgress().Keys())[0];
+    Files.Close();
+    Folder.Write("Capitals.txt", edited);
+    TNimbaEntries entries;
+    entries.SetText(edited);
+    TNimbaDeck deck;
+    deck.LoadFromEntries(entries);
+    deck.SetFileName(DeckFile);
+    const TCardKey now = DeckCardKeys(deck)[0];
+    TProgressRecord(Folder.File("Progress.db"))
+        .AddAliases(std::vector{TCardAlias{old, now}}, DeckFile, Now);
+    return now;
+}
+
+// Opening does not wait for the deck's keys to carry the progress over: it follows, and so do
+// the counts shown.
+TEST_F(CardEditHandler, OpeningADeckWhoseEditWasCutShortCarriesItsProgressOnceTheKeysAreMade)
+{
+    const TCardKey gaul = EditCutShort();
+    Files.OpenFile(DeckFile);
+    const TProgressRecord& record = *Files.GetProgress().GetRecord();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return record.State(gaul, TCardDirection::Forward).has_value(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_NE(View.GetMessages().find("0 cards due today, 1 new."), std::string::npos)
+        << View.GetMessages();
+}
+
+// Another copy of the program holds the record's write lock, so the index waits for it: the
+// deck can still be left and the program closed at once, and the record stays as it was.
+TEST_F(CardEditHandler, LeavingADeckStopsTheIndexWaitingForTheLock)
+{
+    const std::string progress = Folder.File("Progress.db");
+    TSqliteDatabase(progress).Execute("DROP INDEX review_key");
+    const TCardKey now = EditCutShort();
+    TSqliteDatabase other(progress);
+    other.Execute("BEGIN IMMEDIATE");
+
+    Files.OpenFile(DeckFile);
+    const auto start = std::chrono::steady_clock::now();
+    Files.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "the lock is waited for up to half a minute";
+    other.Execute("ROLLBACK");
+    QCoreApplication::processEvents();
+    TProgressRecord record(progress);
+    EXPECT_FALSE(record.HasReviewIndex());
+    EXPECT_FALSE(record.State(now, TCardDirection::Forward));
+    EXPECT_TRUE(Desktop.Messages.empty());
 }
 
 TEST_F(CardEditHandler, AddsDeletesAndUndoesEachChangeByteForByte)
