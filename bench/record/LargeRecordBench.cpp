@@ -3,7 +3,8 @@
 // only the cards' states: the figures a record of that size must keep. Each figure is also
 // taken cold, with the record's pages dropped from the system's cache first.
 // Usage: orvanta_bench_large_record DECK FOLDER [DAYS] [benchmark options]
-// Both records are written in FOLDER, which the caller removes: bench/large-record.sh does.
+// Both records are written in FOLDER, which the caller removes: bench/large-record.sh does. Records
+// found there from before are timed again.
 #include "App_CardKeys.h"
 #include "App_Cards.h"
 #include "App_ProgressRecord.h"
@@ -131,10 +132,8 @@ void ResolveOnce(const std::string& deckFileName, const std::string& record)
                 static_cast<double>(std::filesystem::file_size(record)) / 1e9);
 }
 
-void Run(const std::string& deck, const std::filesystem::path& folder, int days)
+void Write(const std::string& deck, const std::string& target, const std::string& large, int days)
 {
-    const std::string target = (folder / "Full.db").string();
-    const std::string large = (folder / "Progress.db").string();
     WriteFullRecord(deck, target, Noon);
     std::int64_t reviews = 0;
     const double seconds =
@@ -143,6 +142,15 @@ void Run(const std::string& deck, const std::filesystem::path& folder, int days)
                 static_cast<long long>(reviews), days,
                 static_cast<double>(std::filesystem::file_size(large)) / 1e9, seconds);
     ResolveOnce(deck, large);
+}
+
+// Records written in the folder before are timed again, not written anew.
+void Run(const std::string& deck, const std::filesystem::path& folder, int days)
+{
+    const std::string target = (folder / "Full.db").string();
+    const std::string large = (folder / "Progress.db").string();
+    if (!std::filesystem::exists(target) || !std::filesystem::exists(large))
+        Write(deck, target, large, days);
     Register(deck, target, "Target");
     Register(deck, large, "Large");
     TSideBySide reporter;

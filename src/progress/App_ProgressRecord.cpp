@@ -12,12 +12,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 
 namespace
 {
@@ -113,6 +115,17 @@ bool HasTable(sqlite3* database, const std::string& name)
         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'";
     return TSqliteStatement(database, sql.c_str()).Step();
 }
+
+// A key is a hash already: its first bytes spread as well as any.
+struct TKeyHash
+{
+    std::size_t operator()(const TCardKey& key) const
+    {
+        std::size_t hash = 0;
+        std::memcpy(&hash, key.data(), sizeof hash);
+        return hash;
+    }
+};
 
 // The state under an alias's old key wins over the one under its new key.
 bool IsNewer(const std::optional<TCardState>& old, const std::optional<TCardState>& now)
@@ -849,23 +862,27 @@ bool TProgressRecord::IsDue(const TCardState& state, std::int64_t now)
 std::optional<TCardState> TProgressRecord::State(const TCardKey& key,
                                                  TCardDirection direction) const
 {
-    return ReadState(FDatabase->Handle(), key, direction);
+    return ReadState(*FDatabase, key, direction);
 }
 
-std::optional<TCardState> TProgressRecord::ReadState(sqlite3* database, const TCardKey& key,
-                                                     TCardDirection direction)
+std::optional<TCardState> TProgressRecord::ReadState(const TSqliteDatabase& database,
+                                                     const TCardKey& key, TCardDirection direction)
 {
-    TSqliteStatement row(database,
-                         "SELECT stability, difficulty, last_review, due, reps, lapses FROM card "
-                         "WHERE key = ? AND reversed = ?");
-    row.Bind(1, key).Bind(2, Flag(direction));
-    if (!row.Step())
+    TSqliteStatement& row =
+        database.Prepared("SELECT stability, difficulty, last_review, due, reps, lapses FROM card "
+                          "WHERE key = ? AND reversed = ?");
+    if (!row.Bind(1, key).Bind(2, Flag(direction)).Step())
+    {
+        row.Reset();
         return std::nullopt;
+    }
     const TCardState state{{row.Real(0), row.Real(1)},
                            row.Integer(2),
                            row.Integer(3),
                            static_cast<int>(row.Integer(4)),
                            static_cast<int>(row.Integer(5))};
+    // Kept prepared, it must not hold the record open for reading.
+    row.Reset();
     if (!IsUsable(state))
         return std::nullopt;
     return state;
@@ -1022,7 +1039,8 @@ TProgressRecord::LeadingAliases(sqlite3* database, std::span<const TCardKey> dec
     const std::vector<TCardAlias> aliases = ReadAliases(database);
     if (aliases.empty())
         return {};
-    std::set<TCardKey> wanted;
+    // Hashed, as a deck of a million keys is looked through for each of them.
+    std::unordered_set<TCardKey, TKeyHash> wanted;
     for (const TCardAlias& alias : aliases)
         wanted.insert({alias.Old, alias.New});
     std::set<TCardKey> held;
@@ -1046,13 +1064,14 @@ TProgressRecord::LeadingAliases(sqlite3* database, std::span<const TCardKey> dec
     return leading;
 }
 
-bool TProgressRecord::HasAnyToCarry(sqlite3* database, std::span<const TCarry> leading)
+bool TProgressRecord::HasAnyToCarry(const TSqliteDatabase& database,
+                                    std::span<const TCarry> leading)
 {
     return std::any_of(leading.begin(), leading.end(),
-                       [database](const TCarry& carry) { return HasToCarry(database, carry); });
+                       [&database](const TCarry& carry) { return HasToCarry(database, carry); });
 }
 
-bool TProgressRecord::HasToCarry(sqlite3* database, const TCarry& carry)
+bool TProgressRecord::HasToCarry(const TSqliteDatabase& database, const TCarry& carry)
 {
     for (const TCardDirection direction : CardDirections)
         if (IsNewer(ReadState(database, carry.Alias.Old, direction),
@@ -1063,8 +1082,10 @@ bool TProgressRecord::HasToCarry(sqlite3* database, const TCarry& carry)
     for (const char* const sql : {"SELECT 1 FROM review WHERE key = ? LIMIT 1",
                                   "SELECT 1 FROM forget WHERE key = ? LIMIT 1"})
     {
-        TSqliteStatement held(database, sql);
-        if (held.Bind(1, carry.Alias.Old).Step())
+        TSqliteStatement& rows = database.Prepared(sql);
+        const bool held = rows.Bind(1, carry.Alias.Old).Step();
+        rows.Reset();
+        if (held)
             return true;
     }
     return false;
@@ -1076,7 +1097,7 @@ bool TProgressRecord::HasAliasesToCarry(const std::string& fileName,
     try
     {
         const auto database = ReadingConnection(fileName, false);
-        return HasAnyToCarry(database->Handle(), LeadingAliases(database->Handle(), deckKeys));
+        return HasAnyToCarry(*database, LeadingAliases(database->Handle(), deckKeys));
     }
     catch (const ESqliteError& error)
     {
@@ -1094,7 +1115,7 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
         // the program may hold, is taken only when something is left to carry. Then every
         // alias is carried in order, so that a chain of edits passes the progress along.
         const std::vector<TCarry> leading = LeadingAliases(FDatabase->Handle(), deckKeys);
-        if (!HasAnyToCarry(FDatabase->Handle(), leading))
+        if (!HasAnyToCarry(*FDatabase, leading))
             return 0;
         TSqliteTransaction transaction(*FDatabase);
         int changed = 0;

@@ -280,14 +280,14 @@ private:
         bool MoveReviews;
     };
     static std::vector<TCardAlias> ReadAliases(sqlite3* database);
-    static std::optional<TCardState> ReadState(sqlite3* database, const TCardKey& key,
+    static std::optional<TCardState> ReadState(const TSqliteDatabase& database, const TCardKey& key,
                                                TCardDirection direction);
     // The aliases that lead to a key the deck holds, oldest first.
     static std::vector<TCarry> LeadingAliases(sqlite3* database,
                                               std::span<const TCardKey> deckKeys);
     // Whether carrying the aliases, or the one, over would change anything; only reads.
-    static bool HasAnyToCarry(sqlite3* database, std::span<const TCarry> leading);
-    static bool HasToCarry(sqlite3* database, const TCarry& carry);
+    static bool HasAnyToCarry(const TSqliteDatabase& database, std::span<const TCarry> leading);
+    static bool HasToCarry(const TSqliteDatabase& database, const TCarry& carry);
     int CarryOver(const TCardAlias& alias, bool moveReviews);
     void Recompute(const TFsrsWeights& weights);
     // When the card was last forgotten in that direction, 0 if never.
