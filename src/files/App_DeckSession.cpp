@@ -188,11 +188,7 @@ int TDeckSession::Merge()
 {
     if (!FSync)
         return 0;
-    const bool carrying = FCarrier.Stop();
-    const int rebuilt = MergeFolder();
-    if (carrying)
-        FCarrier.Carry(false);
-    return rebuilt;
+    return FCarrier.AroundWrite([this] { return MergeFolder(); });
 }
 
 int TDeckSession::MergeFolder()
@@ -237,13 +233,12 @@ void TDeckSession::Publish()
 int TDeckSession::Forget(std::span<const TCardKey> keys)
 {
     TProgressRecord* record = FProgress->GetRecord();
-    const bool carrying = FCarrier.Stop();
-    const int forgotten = FSync && record == FSyncRecord
-                              ? FSync->Forget(*record, keys, FProgress->Now())
-                              : record->Forget(keys, FProgress->Now());
-    if (carrying)
-        FCarrier.Carry(false);
-    return forgotten;
+    return FCarrier.AroundWrite(
+        [&]
+        {
+            return FSync && record == FSyncRecord ? FSync->Forget(*record, keys, FProgress->Now())
+                                                  : record->Forget(keys, FProgress->Now());
+        });
 }
 
 std::vector<TSyncMachine> TDeckSession::SyncMachines() const

@@ -6,7 +6,6 @@
 
 #include <QObject>
 
-#include <utility>
 
 TProgressCarrier::TProgressCarrier(TDeckProgress& progress)
     : FProgress(progress), FReceiver(std::make_unique<QObject>())
@@ -47,7 +46,6 @@ void TProgressCarrier::Carry(bool now)
 
 void TProgressCarrier::CarryWhenKeysMade()
 {
-    FCarryPending = true;
     FKeysMade =
         std::async(std::launch::async, &TProgressCarrier::LookWhenKeysMade, this,
                    FProgress.PendingKeys(), FProgress.GetRecord()->GetFileName(), FGeneration);
@@ -75,25 +73,23 @@ void TProgressCarrier::Looked(int generation, bool left)
 {
     if (generation != FGeneration)
         return;
-    FCarryPending = false;
+    // The thread has handed over its last word: waiting for it is over at once.
+    FKeysMade = {};
     if (left)
         ResolveAliases(true);
 }
 
 void TProgressCarrier::BuildIndexThenCarry()
 {
-    FCarryPending = true;
     const auto built = [this, generation = FGeneration](const std::string& failure)
     {
         if (generation != FGeneration)
             return;
+        FIndexBuild.reset();
         if (!failure.empty())
-        {
-            FCarryPending = false;
             Say(failure);
-            return;
-        }
-        ResolveAliases(true);
+        else
+            ResolveAliases(true);
     };
     try
     {
@@ -102,14 +98,12 @@ void TProgressCarrier::BuildIndexThenCarry()
     }
     catch (const EError& error)
     {
-        FCarryPending = false;
         Say(error.Message());
     }
 }
 
 void TProgressCarrier::ResolveAliases(bool deferred)
 {
-    FCarryPending = false;
     TProgressRecord* record = FProgress.GetRecord();
     if (!record || !FProgress.IsKept())
         return;
@@ -131,11 +125,12 @@ void TProgressCarrier::ResolveAliases(bool deferred)
 bool TProgressCarrier::Stop()
 {
     ++FGeneration;
+    const bool left = FIndexBuild || FKeysMade.valid();
     FIndexBuild.reset();
     if (FKeysMade.valid())
         FKeysMade.wait();
     FKeysMade = {};
-    return std::exchange(FCarryPending, false);
+    return left;
 }
 
 void TProgressCarrier::Say(const std::string& message) const

@@ -35,8 +35,18 @@ public:
     void Carry(bool now);
     // Stops what runs in the background: the index, which keeps the record's write lock from a
     // write about to be made, and the wait for keys of a deck about to go. Returns whether
-    // something was left to carry over, for Carry again after the write.
+    // something was left to carry over.
     bool Stop();
+    // Makes a write of the session's own with what runs in the background stopped, and carries
+    // on after it what was left; returns what the write returns.
+    template <typename TWrite> auto AroundWrite(TWrite write)
+    {
+        const bool left = Stop();
+        auto written = write();
+        if (left)
+            Carry(false);
+        return written;
+    }
 
 private:
     void CarryWhenKeysMade();
@@ -50,8 +60,8 @@ private:
     std::unique_ptr<TReviewIndexBuild> FIndexBuild;
     std::future<void> FKeysMade;
     // What is carried over later reaches this thread through the receiver; the generation
-    // tells whether the deck it was meant for is still the one open.
+    // tells whether the deck it was meant for is still the one open. While either runs,
+    // something is left to carry over.
     std::unique_ptr<QObject> FReceiver;
     int FGeneration = 0;
-    bool FCarryPending = false; // something is left to carry over later
 };

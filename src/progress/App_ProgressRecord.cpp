@@ -108,12 +108,17 @@ std::optional<TFsrsWeights> ParseWeights(std::span<const unsigned char> bytes)
     return weights;
 }
 
-bool HasTable(sqlite3* database, const std::string& name)
+bool HasInSchema(sqlite3* database, const std::string& type, const std::string& name)
 {
     // The names are the program's own: nothing from outside goes into the statement.
     const std::string sql =
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'";
+        "SELECT 1 FROM sqlite_master WHERE type = '" + type + "' AND name = '" + name + "'";
     return TSqliteStatement(database, sql.c_str()).Step();
+}
+
+bool HasTable(sqlite3* database, const std::string& name)
+{
+    return HasInSchema(database, "table", name);
 }
 
 // A key is a hash already: its first bytes spread as well as any.
@@ -1101,10 +1106,14 @@ bool TProgressRecord::HasAliasesToCarry(const std::string& fileName,
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(FaultMessage("The program could not carry the progress of the "
-                                          "edited cards over.",
-                                          fileName, error.Message()));
+        throw EProgressError(CarryFault(fileName, error.Message()));
     }
+}
+
+std::string TProgressRecord::CarryFault(const std::string& fileName, const std::string& reason)
+{
+    return FaultMessage("The program could not carry the progress of the edited cards over.",
+                        fileName, reason);
 }
 
 int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
@@ -1126,18 +1135,13 @@ int TProgressRecord::ResolveAliases(std::span<const TCardKey> deckKeys)
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(FaultMessage("The program could not carry the progress of the "
-                                          "edited cards over.",
-                                          FFileName, error.Message()));
+        throw EProgressError(CarryFault(FFileName, error.Message()));
     }
 }
 
 bool TProgressRecord::HasReviewIndex() const
 {
-    return TSqliteStatement(FDatabase->Handle(),
-                            "SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
-                            "name = 'review_key'")
-        .Step();
+    return HasInSchema(FDatabase->Handle(), "index", "review_key");
 }
 
 void TProgressRecord::MakeReviewIndex(TSqliteDatabase& database, const std::string& fileName)
@@ -1149,10 +1153,7 @@ void TProgressRecord::MakeReviewIndex(TSqliteDatabase& database, const std::stri
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(FaultMessage("The program could not carry the progress of the "
-                                          "edited cards over.",
-                                          fileName, error.Message()),
-                             error.Code);
+        throw EProgressError(CarryFault(fileName, error.Message()), error.Code);
     }
 }
 

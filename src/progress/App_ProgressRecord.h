@@ -227,6 +227,8 @@ public:
     // and the reason, as the messages of the other files say theirs.
     static std::string FaultMessage(const std::string& sentence, const std::string& fileName,
                                     const std::string& reason);
+    // The same for carrying the progress of edited cards over.
+    static std::string CarryFault(const std::string& fileName, const std::string& reason);
 
     // The record's writes through the connection given, inside its transaction: a sync folder
     // applies what other machines did through a connection of its own. Raise ESqliteError.

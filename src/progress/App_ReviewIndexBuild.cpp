@@ -27,10 +27,7 @@ TReviewIndexBuild::TReviewIndexBuild(const std::string& fileName, QObject* recei
     }
     catch (const ESqliteError& error)
     {
-        throw EProgressError(TProgressRecord::FaultMessage("The program could not carry the "
-                                                           "progress of the edited cards over.",
-                                                           fileName, error.Message()),
-                             error.Code);
+        throw EProgressError(TProgressRecord::CarryFault(fileName, error.Message()), error.Code);
     }
     sqlite3_busy_handler(FDatabase->Handle(), WaitForLock, this);
     // An interrupt reaches only a statement already running: a stop just before the build
